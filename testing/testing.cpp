@@ -1,0 +1,142 @@
+#include "testing/testing.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace orvelix::testing {
+namespace {
+const char* const kXdgVars[] = {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME",
+                                "XDG_DATA_HOME"};
+}
+
+ScopedUserState::ScopedUserState() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "orvelix-test-XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+  root_ = tmpl;
+  for (const char* var : kXdgVars) {
+    if (const char* old = getenv(var)) saved_[var] = old;
+    std::string dir = root_ + "/" + var;
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    setenv(var, dir.c_str(), 1);
+  }
+}
+
+ScopedUserState::~ScopedUserState() {
+  for (const char* var : kXdgVars) {
+    auto it = saved_.find(var);
+    if (it != saved_.end()) setenv(var, it->second.c_str(), 1);
+    else unsetenv(var);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+}
+
+std::string binPath(const std::string& name) {
+  const char* bin = getenv("ORVELIX_BIN");
+  return std::string(bin ? bin : ".") + "/" + name;
+}
+
+std::string testBinPath(const std::string& name) {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return name;
+  self[n] = '\0';
+  return (std::filesystem::path(self).parent_path() / name).string();
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds step) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(step);
+  }
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureStdout) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  int fds[2] = {-1, -1};
+  if (captureStdout) {
+    if (pipe2(fds, O_CLOEXEC) != 0) std::abort();
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  }
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) pid_ = pid;
+  posix_spawn_file_actions_destroy(&actions);
+  if (captureStdout) {
+    close(fds[1]);
+    stdoutFd_ = fds[0];
+  }
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(other.pid_), stdoutFd_(other.stdoutFd_), pending_(std::move(other.pending_)),
+      reaped_(other.reaped_) {
+  other.pid_ = -1;
+  other.stdoutFd_ = -1;
+}
+
+ChildProcess::~ChildProcess() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (stdoutFd_ >= 0) close(stdoutFd_);
+}
+
+bool ChildProcess::readLine(std::string& line, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    auto nl = pending_.find('\n');
+    if (nl != std::string::npos) {
+      line = pending_.substr(0, nl);
+      pending_.erase(0, nl + 1);
+      return true;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (stdoutFd_ < 0 || left.count() <= 0) return false;
+    pollfd p{stdoutFd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    char buf[512];
+    ssize_t n = read(stdoutFd_, buf, sizeof buf);
+    if (n <= 0) return false;
+    pending_.append(buf, static_cast<size_t>(n));
+  }
+}
+
+void ChildProcess::signal(int sig) {
+  if (pid_ > 0 && !reaped_) kill(pid_, sig);
+}
+
+int ChildProcess::wait(std::chrono::milliseconds timeout) {
+  if (pid_ <= 0) return -1;
+  int status = 0;
+  bool done = waitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout,
+                        std::chrono::milliseconds(2));
+  if (!done) return -1;
+  reaped_ = true;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace orvelix::testing
