@@ -1,0 +1,33 @@
+// Starts orvelix-sim as a real process for a test and talks to its control socket.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/testing.h"
+
+namespace orvelix::testing {
+
+class SimProcess {
+ public:
+  // Starts binPath("orvelix-sim") with `extraArgs` in the current (isolated) user
+  // state and waits until it is registered and ready. Check ok().
+  explicit SimProcess(const std::vector<std::string>& extraArgs = {});
+  ~SimProcess();  // SIGTERM, then SIGKILL after a grace period
+
+  bool ok() const { return ready_; }
+  pid_t pid() const { return child_ ? child_->pid() : -1; }
+  std::string devicePath() const { return devicePath_; }  // /dev/pts/N at start
+  std::string comName() const { return comName_; }        // COMn at start
+  std::string controlPath() const { return controlPath_; }
+
+  // Sends one control line and returns the one-line JSON answer ("" on failure).
+  std::string control(const std::string& line);
+
+ private:
+  std::unique_ptr<ChildProcess> child_;
+  bool ready_ = false;
+  std::string devicePath_, comName_, controlPath_;
+};
+
+}  // namespace orvelix::testing
