@@ -1,0 +1,141 @@
+#include "tkl/transaction_lock.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "tkl/shared.h"
+
+namespace tkl {
+namespace {
+
+using namespace orvelix::platform;
+
+// The claim itself is the holder's pid in the trailer, taken with one compare-exchange,
+// so a holder that dies at any instant leaves a pid behind that waiters can test.
+// busyFlag and busyCount keep their meaning for readers of the record: both are set
+// while a transaction runs and both are cleared at its end.
+//
+// Fairness: without it, the process that just released would win again and again, as
+// waiters only look every millisecond. The longest waiter publishes itself (pid and
+// the time it began waiting, one 64-bit word in the trailer's reserved words); while
+// it is published and alive, nobody else takes a free lock.
+constexpr int kPollMs = 1;
+
+uint64_t& OldestWaiterWord() {
+  // reserved[1..2] sit at trailer offset 12, 8-aligned in the mapping and in the image.
+  return *reinterpret_cast<uint64_t*>(&SharedState().trailer.reserved[1]);
+}
+
+uint64_t PackWaiter(int32_t pid, uint32_t since) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(pid)) << 32) | since;
+}
+int32_t WaiterPid(uint64_t word) { return static_cast<int32_t>(word >> 32); }
+uint32_t WaiterSince(uint64_t word) { return static_cast<uint32_t>(word); }
+
+uint64_t LoadOldest() { return __atomic_load_n(&OldestWaiterWord(), __ATOMIC_SEQ_CST); }
+bool SwapOldest(uint64_t expected, uint64_t desired) {
+  return __atomic_compare_exchange_n(&OldestWaiterWord(), &expected, desired, false,
+                                     __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+}
+
+uint32_t NowMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000000u +
+                               static_cast<uint64_t>(ts.tv_nsec) / 1000u);
+}
+
+// A zombie counts as dead: a killed holder may not have been reaped yet. Reads
+// /proc with stack buffers only, so waiting allocates nothing.
+bool Alive(int32_t pid) {
+  if (pid <= 0) return false;
+  if (kill(pid, 0) != 0 && errno != EPERM) return false;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[512];
+  ssize_t n = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (n <= 0) return false;
+  buf[n] = '\0';
+  const char* nameEnd = nullptr;
+  for (const char* c = buf; *c; ++c) {
+    if (*c == ')') nameEnd = c;  // the command name may itself hold ")"
+  }
+  if (nameEnd == nullptr || nameEnd[1] == '\0' || nameEnd[2] == '\0') return false;
+  return nameEnd[2] != 'Z' && nameEnd[2] != 'X';
+}
+
+void FutexWait(int32_t* word, int32_t expected) {
+  timespec timeout{0, kPollMs * 1000000L};
+  syscall(SYS_futex, word, FUTEX_WAIT, expected, &timeout, nullptr, 0);
+}
+
+void FutexWakeAll(int32_t* word) { syscall(SYS_futex, word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0); }
+
+// True when the published oldest waiter does not stand in our way.
+bool MayTakeFreeLock(int32_t self) {
+  uint64_t oldest = LoadOldest();
+  int32_t pid = WaiterPid(oldest);
+  if (pid == 0 || pid == self) return true;
+  if (Alive(pid)) return false;
+  SwapOldest(oldest, 0);  // a waiter that died while waiting gives up its turn
+  return true;
+}
+
+void PublishAsWaiter(int32_t self, uint32_t since) {
+  uint64_t oldest = LoadOldest();
+  int32_t pid = WaiterPid(oldest);
+  if (pid == self) return;
+  bool older = static_cast<int32_t>(since - WaiterSince(oldest)) < 0;
+  if (pid == 0 || older || !Alive(pid)) SwapOldest(oldest, PackWaiter(self, since));
+}
+
+void Unpublish(int32_t self) {
+  uint64_t oldest = LoadOldest();
+  if (WaiterPid(oldest) == self) SwapOldest(oldest, 0);
+}
+
+}  // namespace
+
+void AcquireTransactionLock() {
+  SharedImage& image = SharedState();
+  int32_t* holderWord = &image.trailer.lockPid;
+  const int32_t self = static_cast<int32_t>(getpid());
+  const uint32_t since = NowMicros();
+  while (true) {
+    int32_t holder = loadWord(*holderWord);
+    if (holder == 0) {
+      if (MayTakeFreeLock(self) && compareExchangeWord(*holderWord, 0, self)) break;
+    } else if (holder == self || !Alive(holder)) {
+      // A holder that died mid-transaction (or a pid of ours left by a dead one that
+      // this process reuses) would otherwise freeze every program for good. A live
+      // holder is never broken: a datagram transaction may last 15 s.
+      if (compareExchangeWord(*holderWord, holder, self)) break;
+    }
+    PublishAsWaiter(self, since);
+    FutexWait(holderWord, holder);
+  }
+  Unpublish(self);
+  storeWord(image.record.busyFlag, 1);
+  storeWord(image.record.busyCount, 1);
+}
+
+void ReleaseTransactionLock() {
+  SharedImage& image = SharedState();
+  storeWord(image.record.busyCount, 0);
+  storeWord(image.record.busyFlag, 0);
+  storeWord(image.trailer.lockPid, 0);
+  FutexWakeAll(&image.trailer.lockPid);
+}
+
+}  // namespace tkl
