@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orvelix::platform::serial {
 namespace {
@@ -21,6 +22,14 @@ std::mutex timeoutsMutex;
 std::unordered_map<int, Timeouts>& timeoutTable() {
   static std::unordered_map<int, Timeouts> table;
   return table;
+}
+// Descriptors this process opened with TIOCEXCL. The flag belongs to the tty, not
+// to the descriptor, and outlives a close while duplicates stay open elsewhere; the
+// opener drops it on close so that it can open the port again at once. Duplicates
+// never drop it: a borrower closing its copy must not lift the owner's claim.
+std::unordered_set<int>& exclusiveSet() {
+  static std::unordered_set<int> set;
+  return set;
 }
 
 struct BaudEntry {
@@ -118,6 +127,8 @@ int openPort(const std::string& devicePath, bool exclusive) {
   }
   std::lock_guard lock(timeoutsMutex);
   timeoutTable().erase(fd);  // a recycled number must not inherit a closed port's time-outs
+  if (exclusive) exclusiveSet().insert(fd);
+  else exclusiveSet().erase(fd);
   return fd;
 }
 
@@ -126,6 +137,7 @@ void closePort(int fd) {
   {
     std::lock_guard lock(timeoutsMutex);
     timeoutTable().erase(fd);
+    if (exclusiveSet().erase(fd) > 0) ioctl(fd, TIOCNXCL);
   }
   ::close(fd);
 }
