@@ -24,6 +24,10 @@ class SimProcess {
   // Sends one control line and returns the one-line JSON answer ("" on failure).
   std::string control(const std::string& line);
 
+  // The first value of `key` in a JSON line, unquoted ("" when absent): enough for
+  // the flat answers of the control socket ("pty", "version", "crc32", ...).
+  static std::string jsonField(const std::string& json, const std::string& key);
+
  private:
   std::unique_ptr<ChildProcess> child_;
   bool ready_ = false;

@@ -1,0 +1,58 @@
+#include "sim/output_queue.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace orvelix::sim {
+
+namespace {
+constexpr int64_t kRetryUs = 2000;  // the host is not reading: try again shortly
+constexpr size_t kMaxQueued = 1 << 20;
+}  // namespace
+
+void OutputQueue::push(int64_t dueUs, std::string bytes) {
+  if (bytes.empty()) return;
+  size_t queued = 0;
+  for (const auto& p : queue_) queued += p.bytes.size() - p.sent;
+  if (queued > kMaxQueued) return;  // nobody reads; a real line would lose them too
+  // Keep the order of replies even when a later one has a shorter delay.
+  if (!queue_.empty()) dueUs = std::max(dueUs, queue_.back().dueUs);
+  queue_.push_back({dueUs, std::move(bytes)});
+}
+
+int64_t OutputQueue::flush(int fd, int64_t nowUs, int baud) {
+  while (!queue_.empty()) {
+    Piece& p = queue_.front();
+    if (nowUs < p.dueUs) return p.dueUs;
+    if (p.startedUs < 0) p.startedUs = nowUs;
+    size_t allowed = p.bytes.size() - p.sent;
+    if (baud > 0) {
+      const int64_t byteUs = 10'000'000LL / baud;  // 10 bits per byte on the line
+      const auto due = static_cast<size_t>((nowUs - p.startedUs) / byteUs + 1);
+      allowed = std::min(allowed, due > p.sent ? due - p.sent : 0);
+      if (allowed == 0) return p.startedUs + static_cast<int64_t>(p.sent) * byteUs;
+    }
+    const ssize_t n = ::write(fd, p.bytes.data() + p.sent, allowed);
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) return nowUs + kRetryUs;
+      queue_.pop_front();  // the line is gone; what was not sent is lost
+      continue;
+    }
+    p.sent += static_cast<size_t>(n);
+    if (p.sent < p.bytes.size()) {
+      if (baud > 0) {
+        const int64_t byteUs = 10'000'000LL / baud;
+        return p.startedUs + static_cast<int64_t>(p.sent) * byteUs;
+      }
+      return nowUs + kRetryUs;
+    }
+    const int64_t finishedUs = nowUs;
+    queue_.pop_front();
+    // With a slow line the next piece cannot start before this one has left.
+    if (baud > 0 && !queue_.empty()) queue_.front().dueUs = std::max(queue_.front().dueUs, finishedUs);
+  }
+  return -1;
+}
+
+}  // namespace orvelix::sim

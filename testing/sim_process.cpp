@@ -1,0 +1,82 @@
+#include "testing/sim_process.h"
+
+#include <cstring>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace orvelix::testing {
+
+namespace {
+// Reads "<word> <value>" and gives the value; false when the line is another one.
+bool takeLine(ChildProcess& child, const std::string& word, std::string& value) {
+  std::string line;
+  if (!child.readLine(line, std::chrono::seconds(15))) return false;
+  if (line.compare(0, word.size() + 1, word + " ") != 0) return false;
+  value = line.substr(word.size() + 1);
+  return true;
+}
+}  // namespace
+
+SimProcess::SimProcess(const std::vector<std::string>& extraArgs) {
+  std::vector<std::string> argv{binPath("orvelix-sim")};
+  argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+  child_ = std::make_unique<ChildProcess>(argv, true);
+  if (!child_->started()) return;
+  std::string readyLine;
+  ready_ = takeLine(*child_, "pty", devicePath_) && takeLine(*child_, "com", comName_) &&
+           takeLine(*child_, "control", controlPath_) && child_->readLine(readyLine) &&
+           readyLine == "ready";
+}
+
+SimProcess::~SimProcess() {
+  if (!child_ || !child_->started()) return;
+  child_->signal(SIGTERM);
+  if (child_->wait(std::chrono::seconds(3)) < 0) {
+    child_->signal(SIGKILL);
+    child_->wait(std::chrono::seconds(5));
+  }
+}
+
+std::string SimProcess::control(const std::string& line) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (controlPath_.empty() || controlPath_.size() >= sizeof addr.sun_path) return "";
+  std::memcpy(addr.sun_path, controlPath_.c_str(), controlPath_.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return "";
+  std::string answer;
+  const std::string request = line + "\n";
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    char buf[4096];
+    while (answer.find('\n') == std::string::npos) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 10000) <= 0) break;
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      answer.append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  const size_t nl = answer.find('\n');
+  return nl == std::string::npos ? "" : answer.substr(0, nl);
+}
+
+std::string SimProcess::jsonField(const std::string& json, const std::string& key) {
+  const std::string quoted = "\"" + key + "\":";
+  const size_t at = json.find(quoted);
+  if (at == std::string::npos) return "";
+  size_t i = at + quoted.size();
+  if (i < json.size() && json[i] == '"') {
+    const size_t end = json.find('"', i + 1);
+    return end == std::string::npos ? "" : json.substr(i + 1, end - i - 1);
+  }
+  size_t end = i;
+  while (end < json.size() && json[end] != ',' && json[end] != '}' && json[end] != ']') ++end;
+  return json.substr(i, end - i);
+}
+
+}  // namespace orvelix::testing
