@@ -22,6 +22,7 @@ std::string xdgOr(const char* var, const std::string& fallback) {
 }
 
 std::string orvelixSubdir(const std::string& base) {
+  if (base.empty()) return {};
   std::string dir = base + "/orvelix";
   return makeDirs(dir) ? dir : std::string();
 }
@@ -43,9 +44,20 @@ std::string configHome() { return xdgOr("XDG_CONFIG_HOME", homeDir() + "/.config
 std::string stateHome() { return xdgOr("XDG_STATE_HOME", homeDir() + "/.local/state"); }
 std::string dataHome() { return xdgOr("XDG_DATA_HOME", homeDir() + "/.local/share"); }
 
+// The fallback name in /tmp is predictable, so another user could create it first
+// and watch or replace what we put there; it is used only when it is a real folder
+// of ours that nobody else can enter.
 std::string runtimeDir() {
-  std::string dir = xdgOr("XDG_RUNTIME_DIR", "/tmp/orvelix-" + std::to_string(getuid()));
-  makeDirs(dir, 0700);
+  const char* value = getenv("XDG_RUNTIME_DIR");
+  if (value && value[0] == '/') {
+    makeDirs(value, 0700);
+    return value;
+  }
+  std::string dir = "/tmp/orvelix-" + std::to_string(getuid());
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return {};
+  if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0) return {};
   return dir;
 }
 

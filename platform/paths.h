@@ -8,7 +8,9 @@ namespace orvelix::platform {
 std::string configHome();   // $XDG_CONFIG_HOME or ~/.config
 std::string stateHome();    // $XDG_STATE_HOME or ~/.local/state
 std::string dataHome();     // $XDG_DATA_HOME or ~/.local/share
-std::string runtimeDir();   // $XDG_RUNTIME_DIR or /tmp/orvelix-<uid> (created 0700)
+// $XDG_RUNTIME_DIR, or /tmp/orvelix-<uid> (created 0700); empty when that folder
+// belongs to someone else or is not a folder.
+std::string runtimeDir();
 
 // "<base>/orvelix", created (with parents) on demand; empty text when it cannot be made.
 std::string orvelixConfigDir();   // registry.db lives here
