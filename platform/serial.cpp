@@ -241,7 +241,8 @@ long readPort(int fd, char* buffer, std::size_t size) {
     }
     bool complete = frame.feed(buffer + got, static_cast<std::size_t>(n));
     got += static_cast<std::size_t>(n);
-    if (complete) break;
+    // A steady stream must not stretch the read beyond its total time-out.
+    if (complete || (hasTotal && Clock::now() >= totalDeadline)) break;
     intervalDeadline = Clock::now() + std::chrono::milliseconds(t.readInterval);
   }
   return static_cast<long>(got);

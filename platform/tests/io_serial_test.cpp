@@ -117,6 +117,17 @@ TEST_F(ASerialPort, PassesEveryByteUnchangedBothWays) {
   EXPECT_EQ(buffer, bytes);
 }
 
+TEST_F(ASerialPort, WriteStopsAtItsTotalTimeoutWhenNobodyReads) {
+  ASSERT_TRUE(serial::setTimeouts(fd, {0, 0, 0, 0, 200}));
+  const std::string block(1 << 20, 'x');  // far more than the pty buffers
+  auto start = Clock::now();
+  long n = serial::writePort(fd, block.data(), block.size());
+  EXPECT_GE(n, 0);
+  EXPECT_LT(n, static_cast<long>(block.size()));
+  EXPECT_GE(elapsedMs(start), 200);
+  EXPECT_LT(elapsedMs(start), 5000);
+}
+
 TEST_F(ASerialPort, PurgeDiscardsPendingInput) {
   ASSERT_TRUE(serial::setTimeouts(fd, {20, 0, 100, 0, 0}));
   ASSERT_TRUE(pty.send("stale bytes"));
