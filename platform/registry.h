@@ -5,11 +5,12 @@
 // The empty value name is the key's default value. Every write is one
 // transaction (WAL, busy time-out), so several processes writing at once lose
 // nothing. No call throws: a missing, corrupt or locked database makes the call
-// return RegStatus::Failed.
+// return RegStatus::Failed. One object must not be used by two threads at once.
 //
 // Under HKLM\SYSTEM\CurrentControlSet\Enum\USB, reads and enumeration also show,
 // read-only, one entry per USB serial device present in sysfs (ttyACM*, ttyUSB*).
 #pragma once
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,12 @@ class Registry {
   RegStatus enumSubkey(Hive hive, std::string_view key, unsigned index, std::string& name);
   RegStatus enumValue(Hive hive, std::string_view key, unsigned index, std::string& name,
                       std::string& data);
+
+  // How long a write waits for another process's write to finish before it reports
+  // Failed (default 5 s).
+  void setBusyTimeout(std::chrono::milliseconds timeout);
+  // Why the last Failed happened, in words for a person ("…: file is not a database").
+  std::string lastError() const;
 
  private:
   struct Impl;
