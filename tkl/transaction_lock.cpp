@@ -29,9 +29,10 @@ using namespace orvelix::platform;
 // it is published and alive, nobody else takes a free lock.
 constexpr int kPollMs = 1;
 
-uint64_t& OldestWaiterWord() {
-  // reserved[1..2] sit at trailer offset 12, 8-aligned in the mapping and in the image.
-  return *reinterpret_cast<uint64_t*>(&SharedState().trailer.reserved[1]);
+// reserved[1..2] sit at trailer offset 12, 8-aligned in the mapping and in the image.
+using WaiterWord = uint64_t __attribute__((may_alias));
+WaiterWord* OldestWaiterWord() {
+  return reinterpret_cast<WaiterWord*>(&SharedState().trailer.reserved[1]);
 }
 
 uint64_t PackWaiter(int32_t pid, uint32_t since) {
@@ -40,9 +41,9 @@ uint64_t PackWaiter(int32_t pid, uint32_t since) {
 int32_t WaiterPid(uint64_t word) { return static_cast<int32_t>(word >> 32); }
 uint32_t WaiterSince(uint64_t word) { return static_cast<uint32_t>(word); }
 
-uint64_t LoadOldest() { return __atomic_load_n(&OldestWaiterWord(), __ATOMIC_SEQ_CST); }
+uint64_t LoadOldest() { return __atomic_load_n(OldestWaiterWord(), __ATOMIC_SEQ_CST); }
 bool SwapOldest(uint64_t expected, uint64_t desired) {
-  return __atomic_compare_exchange_n(&OldestWaiterWord(), &expected, desired, false,
+  return __atomic_compare_exchange_n(OldestWaiterWord(), &expected, desired, false,
                                      __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
 }
 

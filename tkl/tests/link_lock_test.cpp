@@ -1,0 +1,70 @@
+// The transaction lock across processes: exclusive, never broken while its holder
+// lives, taken over when its holder died.
+#include "tkl/tests/link_fixture.h"
+
+namespace linktest {
+namespace {
+
+using Lock = HubWithSimulator;
+
+TEST_F(Lock, KeepsTransactionsOfManyProcessesApart) {
+  // Interleaved transactions would purge each other's replies and take the link down.
+  std::vector<std::unique_ptr<Actor>> drivers;
+  for (const char* index : {"0", "1", "2"})
+    drivers.push_back(std::make_unique<Actor>(
+        std::vector<std::string>{"subopen", index, "1", "getpos", index, "150"}));
+  for (auto& d : drivers) EXPECT_EQ(d->nextInt("subopen"), 0);
+  for (auto& d : drivers) EXPECT_EQ(d->next("getpos", std::chrono::seconds(60)), "150 0");
+  EXPECT_EQ(TKLCommIsUp(), 1);
+}
+
+// A datagram transaction to a peer that never answers holds the lock for three
+// 5-second waits: a real, live, long holder.
+class LockHeldOverDatagrams : public ::testing::Test {
+ protected:
+  ScopedUserState state_;
+  RecordView view_;
+  int holderPort_ = FreeUdpPort();
+  int waiterPort_ = FreeUdpPort();
+  UdpPeer silent_{holderPort_, UdpPeer::Silent};
+  UdpPeer answering_{waiterPort_, UdpPeer::WithValue};
+  Signal go_{state_, "go"};
+
+  std::unique_ptr<Actor> StartHolder() {
+    auto holder = std::make_unique<Actor>(std::vector<std::string>{
+        "sockparams", "127.0.0.1", silent_.port(), std::to_string(holderPort_), "sockopen",
+        "send", "!step getpos 0#"});
+    EXPECT_EQ(holder->nextInt("sockopen"), 0);
+    EXPECT_TRUE(waitUntil([&] { return view_.word(view_.trailer().lockPid) == holder->pid(); }));
+    EXPECT_EQ(view_.word(view_.record().busyFlag), 1);
+    return holder;
+  }
+  std::unique_ptr<Actor> StartWaiter() {
+    auto waiter = std::make_unique<Actor>(std::vector<std::string>{
+        "sockparams", "127.0.0.1", answering_.port(), std::to_string(waiterPort_), "sockopen",
+        "await", go_.path(), "send", "!orvelix echo#"});
+    EXPECT_EQ(waiter->nextInt("sockopen"), 0);
+    go_.raise();
+    EXPECT_EQ(waiter->next("await"), "");
+    return waiter;
+  }
+};
+
+TEST_F(LockHeldOverDatagrams, IsTakenOverWhenItsHolderDied) {
+  ASSERT_TRUE(view_.ok());
+  auto holder = StartHolder();
+  auto waiter = StartWaiter();
+  // Still waiting while the holder lives ...
+  EXPECT_EQ(waiter->next("send", std::chrono::milliseconds(500)), "<no send>");
+  EXPECT_TRUE(answering_.received().empty());
+  // ... and served well before the holder's 15 s would have run out once it died.
+  holder->kill();
+  EXPECT_EQ(waiter->next("send", std::chrono::seconds(5)), "!orvelix echo:1#");
+  EXPECT_EQ(waiter->wait(), 0);
+  EXPECT_EQ(view_.word(view_.trailer().lockPid), 0);
+  EXPECT_EQ(view_.word(view_.record().busyFlag), 0);
+  EXPECT_EQ(view_.word(view_.record().busyCount), 0);
+}
+
+}  // namespace
+}  // namespace linktest
