@@ -21,7 +21,8 @@ namespace {
 
 constexpr char kCommand[] = "!step getpos 0#";      // 15 bytes
 constexpr char kReply[] = "!step getpos 0:1500#";   // 20 bytes
-constexpr auto kRunTime = std::chrono::seconds(2);
+constexpr auto kSlice = std::chrono::milliseconds(250);
+constexpr int kSlices = 8;  // per way
 
 // Plays the controller: answers every command frame with the reply frame.
 class Echo {
@@ -71,20 +72,34 @@ bool rawRoundTrip(int fd) {
   return true;
 }
 
-void measure(const char* name, bool (*roundTrip)(int), int fd) {
+struct Tally {
+  const char* name;
+  bool (*roundTrip)(int);
   long count = 0;
+  double seconds = 0;
+  bool failed = false;
+};
+
+// Runs one slice of round trips; slices of both ways alternate so that load from
+// other processes falls on both alike.
+void runSlice(Tally& t, int fd) {
   auto start = Clock::now();
   auto end = start;
-  while ((end = Clock::now()) - start < kRunTime) {
-    if (!roundTrip(fd)) {
-      std::printf("%-38s failed after %ld round trips\n", name, count);
-      return;
-    }
-    ++count;
+  while (!t.failed && (end = Clock::now()) - start < kSlice) {
+    if (t.roundTrip(fd)) ++t.count;
+    else t.failed = true;
   }
-  double seconds = std::chrono::duration<double>(end - start).count();
-  std::printf("%-38s %9.0f round trips/s  mean latency %8.1f us  (%ld trips)\n", name,
-              count / seconds, seconds * 1e6 / static_cast<double>(count), count);
+  t.seconds += std::chrono::duration<double>(end - start).count();
+}
+
+void print(const Tally& t) {
+  if (t.failed) {
+    std::printf("%-38s failed after %ld round trips\n", t.name, t.count);
+    return;
+  }
+  std::printf("%-38s %9.0f round trips/s  mean latency %8.1f us  (%ld trips)\n", t.name,
+              static_cast<double>(t.count) / t.seconds, t.seconds * 1e6 / static_cast<double>(t.count),
+              t.count);
 }
 
 }  // namespace
@@ -102,11 +117,15 @@ int main() {
     return 1;
   }
   Echo echo(pty.master());
-  std::printf("15-byte command, 20-byte reply frame, %lld s each\n",
-              static_cast<long long>(kRunTime.count()));
-  measure("serial stand-in (writePort/readPort)", standInRoundTrip, fd);
-  serial::purge(fd, true, true);
-  measure("raw read/write loop", rawRoundTrip, fd);
+  Tally standIn{"serial stand-in (writePort/readPort)", standInRoundTrip};
+  Tally raw{"raw read/write loop", rawRoundTrip};
+  for (int i = 0; i < kSlices; ++i) {
+    runSlice(standIn, fd);
+    runSlice(raw, fd);
+  }
+  std::printf("15-byte command, 20-byte reply frame, library time-outs 20/4/100/2/50\n");
+  print(standIn);
+  print(raw);
   serial::closePort(fd);
   return 0;
 }
