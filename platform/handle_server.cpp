@@ -102,9 +102,17 @@ struct HandleServer::Impl {
         return;
       }
       if (fds[1].revents) return;
+      if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return;
       if (!(fds[0].revents & POLLIN)) continue;
       Fd conn(accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (conn.get() < 0) continue;
+      if (conn.get() < 0) {
+        // Out of descriptors the listener stays readable; pause instead of spinning.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+          pollfd wake{wakeRead.get(), POLLIN, 0};
+          if (poll(&wake, 1, 100) > 0) return;
+        }
+        continue;
+      }
       if (!peerIsOurUser(conn.get())) continue;
       setIoTimeout(conn.get());
       sendDescriptor(conn.get(), fd, serial::getTimeouts(fd));

@@ -99,7 +99,7 @@ std::string SharedRecordMapping::defaultPath() {
 //    them eventually takes the exclusive lock and finishes the work.
 std::unique_ptr<SharedRecordMapping> SharedRecordMapping::open(const std::string& path) {
   if (path.empty()) return nullptr;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return nullptr;
 
   bool initialised = false;
