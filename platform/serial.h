@@ -31,7 +31,9 @@ struct Timeouts {
 // (no echo, no canonical input, no CR/LF mapping, no flow control, CLOCAL|CREAD).
 // `exclusive` sets TIOCEXCL so no other program can open it meanwhile. -1 on failure.
 int openPort(const std::string& devicePath, bool exclusive);
-void closePort(int fd);  // also forgets its time-outs
+// Also forgets its time-outs. The opener of an exclusive port lifts the claim here;
+// closing a duplicate leaves it to the owner.
+void closePort(int fd);
 
 bool getLineSettings(int fd, LineSettings& out);
 bool setLineSettings(int fd, const LineSettings& settings);  // false for an unsupported baud
@@ -42,7 +44,8 @@ Timeouts getTimeouts(int fd);  // zeros when never set
 // Reads up to `size` bytes. Returns when `size` bytes arrived, when readInterval ms
 // passed after the last byte, at the total time-out (multiplier * size + constant),
 // or as soon as the bytes read so far hold a complete reply frame ("!", at least one
-// payload byte, "#"). Returns the count (0 on time-out) or -1 on an error.
+// payload byte, "#"). Returns the count (0 on time-out), or -1 on an error or when
+// the other end hung up before any byte came.
 long readPort(int fd, char* buffer, std::size_t size);
 
 // Writes all bytes within the write total time-out. Returns the count written
