@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "testing/testing.h"
 
 using namespace orvelix::platform;
 using Clock = std::chrono::steady_clock;
@@ -18,6 +19,7 @@ void countSignal(int) { signalsSeen.fetch_add(1); }
 }  // namespace
 
 TEST(AnExactSleep, LastsItsTimeEvenWhenSignalsCutItShort) {
+  orvelix::testing::ScopedUserState state;
   struct sigaction action {};
   action.sa_handler = countSignal;  // no SA_RESTART: every signal ends the sleep early
   struct sigaction old {};
@@ -42,6 +44,7 @@ TEST(AnExactSleep, LastsItsTimeEvenWhenSignalsCutItShort) {
 }
 
 TEST(AnExactSleep, OfNothingReturnsAtOnce) {
+  orvelix::testing::ScopedUserState state;
   const auto start = Clock::now();
   sleepMs(0);
   sleepMs(-5);
@@ -49,6 +52,7 @@ TEST(AnExactSleep, OfNothingReturnsAtOnce) {
 }
 
 TEST(TheTickCount, CountsMillisecondsAndWrapsAt32Bits) {
+  orvelix::testing::ScopedUserState state;
   const uint64_t before = tickCount64();
   const uint32_t before32 = tickCount();
   sleepMs(50);

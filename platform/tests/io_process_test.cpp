@@ -109,6 +109,7 @@ TEST(APid, IsAliveOnlyWhileItsProcessRuns) {
 }
 
 TEST(TheOwnFolder, HoldsTheRunningProgram) {
+  ScopedUserState state;
   const std::string path = ownExecutablePath();
   EXPECT_EQ(path, testBinPath("io_tests"));
   EXPECT_EQ(ownFolder() + "/io_tests", path);
