@@ -1,6 +1,9 @@
 #include "sim/registration.h"
 
+#include <cerrno>
 #include <set>
+#include <signal.h>
+#include <vector>
 
 #include "platform/comnames.h"
 
@@ -14,6 +17,19 @@ constexpr const char* kEnumUsb = "SYSTEM\\CurrentControlSet\\Enum\\USB";
 constexpr const char* kPortsClassGuid = "{4D36E978-E325-11CE-BFC1-08002BE10318}";
 
 std::string comName(int n) { return "COM" + std::to_string(n); }
+}  // namespace
+
+namespace {
+// The pid in an instance key made by identity(pid), or 0 when it is not one.
+int instancePid(const std::string& instance, const std::string& prefix) {
+  if (instance.size() <= prefix.size() || instance.compare(0, prefix.size(), prefix) != 0) return 0;
+  int pid = 0;
+  for (size_t i = prefix.size(); i < instance.size(); ++i) {
+    if (instance[i] < '0' || instance[i] > '9' || pid > 100'000'000) return 0;
+    pid = pid * 10 + (instance[i] - '0');
+  }
+  return pid;
+}
 }  // namespace
 
 UsbIdentity controllerIdentity(int pid) {
@@ -68,6 +84,40 @@ int PortRegistration::freeComNumber(platform::Registry& registry, int from) {
   int n = from;
   while (used.count(n)) ++n;
   return n;
+}
+
+}  // namespace orvelix::sim
+
+namespace orvelix::sim {
+
+void PortRegistration::removeStale(platform::Registry& registry) {
+  struct Kind {
+    UsbIdentity identity;
+    std::string prefix;
+  };
+  const Kind kinds[] = {{controllerIdentity(0), "SIM"}, {bootAssistantIdentity(0), "SAMBA"}};
+  for (const auto& kind : kinds) {
+    const std::string device = std::string(kEnumUsb) + "\\" + kind.identity.deviceKey;
+    std::vector<std::string> instances;
+    std::string name;
+    for (unsigned i = 0; registry.enumSubkey(Hive::LocalMachine, device, i, name) == RegStatus::Ok; ++i)
+      instances.push_back(name);
+    for (const auto& instance : instances) {
+      const int pid = instancePid(instance, kind.prefix);
+      if (pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH) continue;
+      std::string port;
+      registry.getValue(Hive::LocalMachine, device + "\\" + instance + "\\DEVICE PARAMETERS", "PORTNAME", port);
+      std::vector<std::string> paths;
+      std::string path, com;
+      for (unsigned i = 0;
+           registry.enumValue(Hive::LocalMachine, platform::kSerialCommKey, i, path, com) == RegStatus::Ok; ++i)
+        if (com == port && path.compare(0, 9, "/dev/pts/") == 0) paths.push_back(path);
+      for (const auto& p : paths) registry.deleteValue(Hive::LocalMachine, platform::kSerialCommKey, p);
+      registry.deleteKey(Hive::LocalMachine, device + "\\" + instance);
+    }
+    if (registry.enumSubkey(Hive::LocalMachine, device, 0, name) == RegStatus::NoMoreItems)
+      registry.deleteKey(Hive::LocalMachine, device);
+  }
 }
 
 }  // namespace orvelix::sim

@@ -30,6 +30,9 @@ class PortRegistration {
 
   // The lowest COM number from `from` on that no SERIALCOMM mapping uses.
   static int freeComNumber(platform::Registry& registry, int from);
+  // Withdraws what simulators that died without cleaning up (SIGKILL) left behind,
+  // so their dead pty paths do not pose as plugged-in devices.
+  static void removeStale(platform::Registry& registry);
 
  private:
   platform::Registry& registry_;

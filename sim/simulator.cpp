@@ -56,6 +56,7 @@ bool Simulator::start(std::string& error) {
     controlPath_ = dir + "/sim-" + std::to_string(getpid()) + ".sock";
   }
   if (!controlServer_.listen(controlPath_, error)) return false;
+  PortRegistration::removeStale(registry_);
   comNumber_ = options_.comNumber > 0 ? options_.comNumber
                                       : PortRegistration::freeComNumber(registry_, kFirstComNumber);
   if (!connect()) {

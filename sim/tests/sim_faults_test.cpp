@@ -169,4 +169,19 @@ TEST(TheSimulator, PicksAComNameNoOtherPortUses) {
   EXPECT_EQ(second.comName(), "COM52");
 }
 
+TEST(TheSimulator, ClearsRegistrationsLeftByAKilledSimulator) {
+  ScopedUserState state;
+  Registry registry;
+  const std::string stale = std::string(kInstanceKey) + "\\SIM99999999";  // no such process
+  ASSERT_EQ(registry.setValue(Hive::LocalMachine, stale, "FRIENDLYNAME", "Orvelix Controller (COM50)"), RegStatus::Ok);
+  ASSERT_EQ(registry.setValue(Hive::LocalMachine, stale + "\\DEVICE PARAMETERS", "PORTNAME", "COM50"), RegStatus::Ok);
+  ASSERT_EQ(registry.setValue(Hive::LocalMachine, orvelix::platform::kSerialCommKey, "/dev/pts/999", "COM50"),
+            RegStatus::Ok);
+  SimProcess sim;
+  ASSERT_TRUE(sim.ok());
+  EXPECT_EQ(registry.keyExists(Hive::LocalMachine, stale), RegStatus::NotFound);
+  EXPECT_EQ(comOf(registry, "/dev/pts/999"), "");
+  EXPECT_EQ(sim.comName(), "COM50");
+}
+
 }  // namespace
