@@ -59,7 +59,12 @@ TEST(TheTickCount, CountsMillisecondsAndWrapsAt32Bits) {
   const uint64_t after = tickCount64();
   EXPECT_GE(after - before, 50u);
   EXPECT_LT(after - before, 5000u);
-  // The 32-bit count is the low half of the 64-bit one.
-  EXPECT_LE(static_cast<uint32_t>(tickCount() - before32), static_cast<uint32_t>(after - before) + 5000u);
-  EXPECT_LE(static_cast<uint32_t>(static_cast<uint32_t>(tickCount64()) - tickCount()), 1u);
+  EXPECT_GE(static_cast<uint32_t>(tickCount() - before32), 50u);
+  // The 32-bit count is the low half of the 64-bit one: read between two 32-bit
+  // reads, the low half lies between them (wrap-safe differences).
+  const uint32_t first = tickCount();
+  const uint64_t wide = tickCount64();
+  const uint32_t last = tickCount();
+  EXPECT_LE(static_cast<uint32_t>(static_cast<uint32_t>(wide) - first),
+            static_cast<uint32_t>(last - first));
 }
