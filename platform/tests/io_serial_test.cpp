@@ -176,9 +176,10 @@ TEST_F(ASerialPort, ForgetsItsTimeoutsWhenClosed) {
   ASSERT_TRUE(serial::setTimeouts(fd, kLibraryTimeouts));
   EXPECT_EQ(serial::getTimeouts(fd).readTotalConstant, 100u);
   EXPECT_EQ(serial::getTimeouts(fd).writeTotalMultiplier, 2u);
+  const int oldNumber = fd;
   serial::closePort(fd);
-  fd = serial::openPort(pty.slavePath(), true);  // the lowest free number comes back
-  ASSERT_GE(fd, 0);
+  fd = serial::openPort(pty.slavePath(), true);
+  ASSERT_EQ(fd, oldNumber);  // the lowest free number comes back
   EXPECT_EQ(serial::getTimeouts(fd).readTotalConstant, 0u);
   EXPECT_EQ(serial::getTimeouts(fd).readInterval, 0u);
 }
