@@ -1,0 +1,118 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sim/crc32.h"
+#include "tkl/tests/firmware_sim_fixture.h"
+
+namespace {
+
+using tkltest::randomBytes;
+using tkltest::WithSimulator;
+
+constexpr uint32_t kFlashMode = 0xFFFFFF60;
+constexpr uint32_t kFlashCommand = 0xFFFFFF64;
+
+std::string hex32(uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", v);
+  return text;
+}
+
+std::string write(uint32_t address, uint32_t value) { return hex32(address) + "=" + hex32(value); }
+
+// The simulator reports each register write as {"addr":"0x...","value":"0x..."}.
+std::vector<std::string> registerWrites(const std::string& json) {
+  const auto texts = tkltest::jsonStringArray(json, "writes");
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i + 3 < texts.size(); i += 4) out.push_back(texts[i + 1] + "=" + texts[i + 3]);
+  return out;
+}
+
+class InBootAssistant : public WithSimulator {
+ protected:
+  explicit InBootAssistant(std::vector<std::string> simArgs = {}) : WithSimulator(std::move(simArgs)) {}
+
+  void SetUp() override {
+    WithSimulator::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(SysGoToSAMBAMode(), 0);
+    TKLClose();
+    ASSERT_TRUE(orvelix::testing::waitUntil([this] {
+      const std::string state = control("state");
+      return tkltest::jsonString(state, "mode") == "samba" &&
+             state.find("\"connected\":true") != std::string::npos;
+    }));
+  }
+
+  std::string image(std::size_t size) {
+    return tkltest::writeFile(state_.root(), "image.bin", randomBytes(size, static_cast<unsigned>(size)));
+  }
+};
+
+TEST_F(InBootAssistant, FlashProgramATWritesTheImageAndMakesTheChipBootFromFlash) {
+  const std::string bytes = randomBytes(50000, 11);
+  const std::string path = tkltest::writeFile(state_.root(), "image.bin", bytes);
+  ASSERT_EQ(FlashProgramAT(path.c_str()), 0);
+
+  const std::string samba = control("samba");
+  std::vector<std::string> expected = {write(kFlashMode, 0x001C0100)};
+  const uint32_t pages = (50000 + 255) / 256;
+  for (uint32_t n = 0; n < pages; ++n) expected.push_back(write(kFlashCommand, 0x5A000001 | n << 8));
+  expected.push_back(write(kFlashMode, 0x00480100));
+  expected.push_back(write(kFlashCommand, 0x5A00020B));
+  EXPECT_EQ(registerWrites(samba), expected);
+
+  EXPECT_EQ(tkltest::jsonNumber(samba, "gpnvm").value_or(0) & 4, 4) << samba;
+  std::string padded = bytes;
+  padded.resize(pages * 256, '\xFF');
+  char crc[16];
+  std::snprintf(crc, sizeof crc, "%08x", orvelix::sim::crc32(padded));
+  EXPECT_EQ(tkltest::jsonString(samba, "crc32"), crc) << samba;
+}
+
+TEST_F(InBootAssistant, FlashProgramATTakesTheLargestImage) {
+  EXPECT_EQ(FlashProgramAT(image(250000).c_str()), 0);
+  EXPECT_EQ(tkltest::jsonNumber(control("samba"), "pages"), (250000 + 255) / 256);
+}
+
+TEST_F(InBootAssistant, FlashProgramATRefusesAnImageItCannotUse) {
+  struct Case {
+    const char* name;
+    std::string path;
+    int32_t result;
+  };
+  const std::vector<Case> cases = {
+      {"missing file", state_.root() + "/missing.bin", -3},
+      {"one byte too small", image(49999), -4},
+      {"one byte too large", image(250001), -4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FlashProgramAT(c.path.c_str()), c.result);
+  }
+  EXPECT_TRUE(registerWrites(control("samba")).empty());
+}
+
+class InBootAssistantOfAnotherChip : public InBootAssistant {
+ protected:
+  InBootAssistantOfAnotherChip() : InBootAssistant({"--samba-chipid", "27550960"}) {}
+};
+
+TEST_F(InBootAssistantOfAnotherChip, FlashProgramATLeavesTheChipAlone) {
+  EXPECT_EQ(FlashProgramAT(image(60000).c_str()), -99);
+  const std::string samba = control("samba");
+  EXPECT_TRUE(registerWrites(samba).empty());
+  EXPECT_EQ(tkltest::jsonNumber(samba, "pages"), 0);
+}
+
+TEST(FlashProgramATWithoutABootAssistant, FindsNoDevice) {
+  orvelix::testing::ScopedUserState state;
+  const std::string path = tkltest::writeFile(state.root(), "image.bin", randomBytes(60000, 1));
+  EXPECT_EQ(FlashProgramAT(path.c_str()), -2);
+  orvelix::testing::SimProcess controller;  // a controller running its firmware is no boot assistant
+  ASSERT_TRUE(controller.ok());
+  EXPECT_EQ(FlashProgramAT(path.c_str()), -2);
+}
+
+}  // namespace
