@@ -151,6 +151,7 @@ int run(const std::vector<std::string>& args) {
     return code;
   }
   if (verb == "delete") {
+    if (args.size() == 2 && key->path.empty()) return badUsage("a whole hive cannot be deleted");
     if (args.size() == 3)
       return report(registry.deleteValue(key->hive, key->path, args[2]), registry,
                     "value \"" + args[2] + "\" of " + keyName);

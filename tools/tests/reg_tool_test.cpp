@@ -48,6 +48,7 @@ TEST(OrvelixReg, ShowsTheUsageAndExits2OnBadUsage) {
       {"set", "HKCU\\Software\\X", "Name", "data", "extra"},
       {"get", "HKCU\\Software\\X"},
       {"delete"},
+      {"delete", "HKCU\\"},
       {"list"},
       {"list", "HKCU\\Software", "extra"},
       {"get", "HKXX\\Software\\X", "Name"},
