@@ -25,7 +25,9 @@ constexpr const char* kSchema =
     "  key TEXT NOT NULL COLLATE NOCASE,"
     "  name TEXT NOT NULL COLLATE NOCASE,"
     "  data TEXT NOT NULL,"
-    "  PRIMARY KEY(hive, key, name)) WITHOUT ROWID;";
+    "  PRIMARY KEY(hive, key, name)) WITHOUT ROWID;"
+    // Lets a later layout recognise and convert stores written by this one.
+    "PRAGMA user_version=1;";
 
 constexpr const char* kHasSchema =
     "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('reg_keys','reg_values')";

@@ -1,6 +1,8 @@
 // A second process for the registry tests.
-//   registry_child write COUNT PREFIX   writes COUNT distinct values into the user's store;
-//                                       exit 0 when every write succeeded
+//   registry_child write COUNT PREFIX [GO]  writes COUNT distinct values into the user's
+//                                       store, once the file GO exists (so that all
+//                                       writers start together); exit 0 when every write
+//                                       succeeded
 //   registry_child hold-lock DB MODE    takes the store's write lock (MODE "transaction")
 //                                       or the whole file (MODE "exclusive"), prints
 //                                       "locked" and holds it until killed
@@ -19,7 +21,16 @@ using orvelix::platform::Hive;
 using orvelix::platform::Registry;
 using orvelix::platform::RegStatus;
 
-int write(int count, const std::string& prefix) {
+bool waitForFile(const std::string& path) {
+  for (int i = 0; i < 30000; ++i) {
+    if (access(path.c_str(), F_OK) == 0) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+int write(int count, const std::string& prefix, const std::string& goFile) {
+  if (!goFile.empty() && !waitForFile(goFile)) return 1;
   Registry registry;
   int failures = 0;
   for (int i = 0; i < count; ++i) {
@@ -54,8 +65,8 @@ int holdLock(const std::string& dbPath, const std::string& mode) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "write" && argc == 4) return write(std::atoi(argv[2]), argv[3]);
+  if (mode == "write" && (argc == 4 || argc == 5)) return write(std::atoi(argv[2]), argv[3], argc == 5 ? argv[4] : "");
   if (mode == "hold-lock" && argc == 4) return holdLock(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: registry_child write COUNT PREFIX | hold-lock DB MODE\n");
+  std::fprintf(stderr, "usage: registry_child write COUNT PREFIX [GO] | hold-lock DB MODE\n");
   return 2;
 }

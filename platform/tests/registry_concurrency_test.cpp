@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,15 @@ TEST(SevenWriterProcesses, LoseNoneOfTheirSevenThousandValues) {
   testing::ScopedUserState state;
   constexpr int kWriters = 7;
   constexpr int kEach = 1000;
-  // The store file does not exist yet: the writers also race to create it.
+  // All start on one signal, and the store file does not exist yet: the writers also
+  // race to create it.
+  const std::string go = state.root() + "/go";
   std::vector<testing::ChildProcess> writers;
   writers.reserve(kWriters);
   for (int w = 0; w < kWriters; ++w)
     writers.emplace_back(std::vector<std::string>{testing::testBinPath("registry_child"), "write",
-                                                  std::to_string(kEach), "w" + std::to_string(w)});
+                                                  std::to_string(kEach), "w" + std::to_string(w), go});
+  std::ofstream(go) << "go";
   for (auto& writer : writers) EXPECT_EQ(writer.wait(std::chrono::seconds(150)), 0);
 
   Registry registry;
