@@ -62,6 +62,7 @@ struct Registry::Impl {
     return LiveView(devices, storedSerialComm);
   }
 
+  // The view must outlive the pointer: keep it in a local, never find in a temporary.
   static const LiveKey* find(const std::optional<LiveView>& view, const std::string& path) {
     return view ? view->find(path) : nullptr;
   }
@@ -100,7 +101,8 @@ std::string Registry::lastError() const { return impl_->error; }
 RegStatus Registry::createKey(Hive hive, std::string_view key) {
   return guarded([&] {
     const auto path = regpath::normalize(key);
-    if (Impl::find(impl_->liveView(hive, path), path)) return RegStatus::Ok;
+    const auto view = impl_->liveView(hive, path);
+    if (Impl::find(view, path)) return RegStatus::Ok;
     return impl_->note(impl_->db.createKey(hiveNumber(hive), path));
   });
 }
@@ -108,7 +110,8 @@ RegStatus Registry::createKey(Hive hive, std::string_view key) {
 RegStatus Registry::keyExists(Hive hive, std::string_view key) {
   return guarded([&] {
     const auto path = regpath::normalize(key);
-    if (Impl::find(impl_->liveView(hive, path), path)) return RegStatus::Ok;
+    const auto view = impl_->liveView(hive, path);
+    if (Impl::find(view, path)) return RegStatus::Ok;
     return impl_->note(impl_->db.keyExists(hiveNumber(hive), path));
   });
 }
