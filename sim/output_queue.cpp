@@ -7,7 +7,6 @@
 namespace orvelix::sim {
 
 namespace {
-constexpr int64_t kRetryUs = 2000;  // the host is not reading: try again shortly
 constexpr size_t kMaxQueued = 1 << 20;
 }  // namespace
 
@@ -22,6 +21,7 @@ void OutputQueue::push(int64_t dueUs, std::string bytes) {
 }
 
 int64_t OutputQueue::flush(int fd, int64_t nowUs, int baud) {
+  full_ = false;
   while (!queue_.empty()) {
     Piece& p = queue_.front();
     if (nowUs < p.dueUs) return p.dueUs;
@@ -35,7 +35,11 @@ int64_t OutputQueue::flush(int fd, int64_t nowUs, int baud) {
     }
     const ssize_t n = ::write(fd, p.bytes.data() + p.sent, allowed);
     if (n < 0) {
-      if (errno == EAGAIN || errno == EINTR) return nowUs + kRetryUs;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        full_ = true;
+        return -1;
+      }
       queue_.pop_front();  // the line is gone; what was not sent is lost
       continue;
     }
@@ -45,7 +49,8 @@ int64_t OutputQueue::flush(int fd, int64_t nowUs, int baud) {
         const int64_t byteUs = 10'000'000LL / baud;
         return p.startedUs + static_cast<int64_t>(p.sent) * byteUs;
       }
-      return nowUs + kRetryUs;
+      full_ = true;  // a short write: the buffer is full
+      return -1;
     }
     const int64_t finishedUs = nowUs;
     queue_.pop_front();

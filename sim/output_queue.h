@@ -12,10 +12,16 @@ class OutputQueue {
  public:
   void push(int64_t dueUs, std::string bytes);
   // Writes what is due to `fd`. Returns the time of the next write to attempt,
-  // or -1 when nothing is left.
+  // or -1 when nothing is left or the line is full (see waitingForRoom()).
   int64_t flush(int fd, int64_t nowUs, int baud);
   bool empty() const { return queue_.empty(); }
-  void clear() { queue_.clear(); }
+  void clear() {
+    queue_.clear();
+    full_ = false;
+  }
+  // The host stopped reading and the pty's buffer is full: wait for POLLOUT
+  // instead of retrying on a timer.
+  bool waitingForRoom() const { return full_; }
 
  private:
   struct Piece {
@@ -25,6 +31,7 @@ class OutputQueue {
     int64_t startedUs = -1;
   };
   std::deque<Piece> queue_;
+  bool full_ = false;
 };
 
 }  // namespace orvelix::sim

@@ -158,13 +158,16 @@ void Simulator::run(int stopFd) {
     }
     std::vector<pollfd> fds{{stopFd, POLLIN, 0}};
     const bool watchPty = pty_.isOpen() && phase_ == Phase::Steady;
-    if (watchPty) fds.push_back({pty_.masterFd(), POLLIN, 0});
+    if (pty_.isOpen() && (watchPty || output_.waitingForRoom())) {
+      const short events = static_cast<short>((watchPty ? POLLIN : 0) | (output_.waitingForRoom() ? POLLOUT : 0));
+      fds.push_back({pty_.masterFd(), events, 0});
+    }
     controlServer_.addPollFds(fds);
     int timeoutMs = -1;
     if (wakeUs >= 0) timeoutMs = static_cast<int>(std::clamp<int64_t>((wakeUs - nowUs() + 999) / 1000, 0, 60'000));
     if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) break;
     if (fds[0].revents) break;
-    if (watchPty && fds[1].revents) onPtyInput();
+    if (watchPty && (fds[1].revents & POLLIN)) onPtyInput();
     controlServer_.service(fds, [this](const std::string& line) { return control(line); });
   }
 }
