@@ -62,10 +62,11 @@ struct Registry::Impl {
     return LiveView(devices, storedSerialComm);
   }
 
-  // The view must outlive the pointer: keep it in a local, never find in a temporary.
   static const LiveKey* find(const std::optional<LiveView>& view, const std::string& path) {
     return view ? view->find(path) : nullptr;
   }
+  // The pointer points into the view, so a temporary view would leave it dangling.
+  static const LiveKey* find(const std::optional<LiveView>&& view, const std::string& path) = delete;
 
   RegStatus refuseLiveWrite() {
     error = kLiveEntryError;
