@@ -69,32 +69,32 @@ ImageRead readImage(const char* path, std::vector<uint8_t>& image) {
   return ImageRead::Ok;
 }
 
-// Steps on an open device; the caller closes it.
-int32_t programDevice(FlashProgrammer& programmer, DeviceHandle device, const char* path,
-                      int32_t& result) {
+// Steps on an open device; the caller closes it. A component error throws before any
+// result is reached.
+int32_t programDevice(FlashProgrammer& programmer, DeviceHandle device, const char* path) {
   uint32_t chipId = 0;
   check(programmer.readRegister(device, chipId, kChipIdRegister, 0));
-  if ((chipId & kChipIdMask) != kChipIdExpected) return result = kNotRecognised;
+  if ((chipId & kChipIdMask) != kChipIdExpected) return kNotRecognised;
 
   std::vector<uint8_t> image;
   switch (readImage(path, image)) {
-    case ImageRead::Unreadable: return result = kImageUnreadable;
-    case ImageRead::SizeWrong: return result = kImageSizeWrong;
+    case ImageRead::Unreadable: return kImageUnreadable;
+    case ImageRead::SizeWrong: return kImageSizeWrong;
     case ImageRead::Ok: break;
   }
 
   int32_t refused = 0;
   check(programmer.writeRegister(device, kFlashModeWhileWriting, kFlashModeRegister, refused));
-  if (refused) return result = kRegisterWriteFailed;
+  if (refused) return kRegisterWriteFailed;
   check(programmer.writeMemory(device, 0, image.data(), static_cast<uint32_t>(image.size()), refused));
-  if (refused) return result = kFlashWriteFailed;
+  if (refused) return kFlashWriteFailed;
   check(programmer.writeRegister(device, kFlashModeAfterWriting, kFlashModeRegister, refused));
-  if (refused) return result = kRegisterWriteFailed;
+  if (refused) return kRegisterWriteFailed;
   orvelix::platform::sleepMs(100);
   check(programmer.writeRegister(device, kBootFromFlashCommand, kFlashCommandRegister, refused));
-  if (refused) return result = kRegisterWriteFailed;
+  if (refused) return kRegisterWriteFailed;
   orvelix::platform::sleepMs(100);
-  return result = kProgrammed;
+  return kProgrammed;
 }
 
 int32_t flashProgram(const char* path) {
@@ -121,7 +121,7 @@ int32_t flashProgram(const char* path) {
     DeviceHandle device = nullptr;
     check(programmer->openDevice(chosen, device));
     if (device == nullptr) return kNoDevice;
-    programDevice(*programmer, device, path, result);
+    result = programDevice(*programmer, device, path);
     check(programmer->closeDevice(device));
   } catch (...) {
     // A component error, or no memory for the image: the result reached so far.

@@ -22,10 +22,10 @@ tkl::TemperatureWindow gIntWindow;
 tkl::TemperatureWindow gExtWindow;
 
 // !read temps <sensor>#  ->  !read temps <sensor>:<raw reading>#
-int32_t readAveraged(const char* format, tkl::TemperatureWindow& window, int32_t* value) {
+int32_t readAveraged(const char* command, tkl::TemperatureWindow& window, int32_t* value) {
   char frame[tkl::kFrameSize];
   int32_t raw = 0;
-  if (tkl::RunWithOutput(tkl::FormatCommand(frame, sizeof frame, "%s", format), &raw) != 0)
+  if (tkl::RunWithOutput(tkl::FormatCommand(frame, sizeof frame, "%s", command), &raw) != 0)
     return -1;
   const int32_t average = window.add(raw);
   if (value != nullptr) *value = average;
