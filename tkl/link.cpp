@@ -71,9 +71,16 @@ int32_t Open() {
   }
   serial::purge(fd, true, true);
 
+  std::unique_ptr<HandleServer> server;
+  try {
+    server = std::make_unique<HandleServer>(fd);
+  } catch (...) {
+    serial::closePort(fd);
+    throw;
+  }
   p.portHandle = fd;
   p.rxCount = 0;  // bytes from an earlier link belong to nobody now
-  p.handleServer = std::make_unique<HandleServer>(fd);
+  p.handleServer = std::move(server);
   TklShared& s = Shared();
   storeWord(s.ownerPortHandle, fd);
   storeWord(s.ownerPid, Self());

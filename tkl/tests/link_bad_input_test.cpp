@@ -38,14 +38,14 @@ TEST_F(BadInput, RawReceiveRespectsTheCallersSize) {
 }
 
 TEST_F(BadInput, ConsoleTextsOutsideOneFrameAreNotSent) {
-  control("frames clear");
+  const std::size_t framesBefore = frames().size();
   const std::string longFrame = "!" + std::string(126, 'a') + "#";  // 128 characters
   const std::string huge = "!" + std::string(100000, 'a') + "#";
   for (const char* text : {static_cast<const char*>(nullptr), "", "!", longFrame.c_str(), huge.c_str()}) {
     SCOPED_TRACE(text ? std::strlen(text) : 0);
     EXPECT_EQ(SendTklConsoleString(text), nullptr);
   }
-  EXPECT_TRUE(frames().empty());
+  EXPECT_EQ(frames().size(), framesBefore);
   EXPECT_EQ(TKLCommIsUp(), 1);
 }
 

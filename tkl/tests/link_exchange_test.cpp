@@ -83,9 +83,9 @@ TEST_F(Exchange, FindsTheReplyBehindNoiseOnTheLine) {
 }
 
 TEST_F(Exchange, SendsTheConsoleTextUnchanged) {
-  control("frames clear");
   ASSERT_NE(SendTklConsoleString("!orvelix version#"), nullptr);
-  EXPECT_EQ(frames(), std::vector<std::string>{"orvelix version"});
+  ASSERT_FALSE(frames().empty());
+  EXPECT_EQ(frames().back(), "orvelix version");
 }
 
 TEST_F(Exchange, TakesTheLinkDownWhenThreeReadsFindNoMatchingReply) {
@@ -98,9 +98,9 @@ TEST_F(Exchange, TakesTheLinkDownWhenThreeReadsFindNoMatchingReply) {
 
   // From now on a transaction returns at once, sends nothing and drops our handle,
   // so the port can be opened anew.
-  control("frames clear");
+  const std::size_t framesBefore = frames().size();
   EXPECT_EQ(SysEcho(), -1);
-  EXPECT_TRUE(frames().empty());
+  EXPECT_EQ(frames().size(), framesBefore);
   EXPECT_EQ(TKLOpen(), 0);
   EXPECT_EQ(SysEcho(), 0);
 }

@@ -100,11 +100,11 @@ TEST_F(Sharing, BringsTheLinkDownForEveryProcessAndBackAfterReopening) {
   int32_t position = 0;
   EXPECT_EQ(StepperGetPos(0, &position), -1);
   EXPECT_EQ(TKLCommIsUp(), 0);
-  control("frames clear");
+  const std::size_t framesBefore = frames().size();
   failed.raise();
   EXPECT_EQ(driver.nextInt("commup"), 0);
   EXPECT_EQ(driver.next("getpos"), "0 1");
-  EXPECT_TRUE(frames().empty());  // nothing was sent on a link known to be down
+  EXPECT_EQ(frames().size(), framesBefore);  // nothing was sent on a link known to be down
 
   EXPECT_EQ(SysEcho(), -1);  // the hub drops its own handle the same way ...
   ASSERT_EQ(TKLOpen(), 0);   // ... so it can open the port again
