@@ -104,8 +104,9 @@ std::string Simulator::control(const std::string& line) {
     return connect() ? stateJson() : jsonError("cannot create or register the pty");
   }
   if (verb == "drop" && w.size() == 2) {
+    faults_.dropNext = 0;
     if (w[1] == "on") faults_.dropAll = true;
-    else if (w[1] == "off") faults_.dropAll = false, faults_.dropNext = 0;
+    else if (w[1] == "off") faults_.dropAll = false;
     else if (toInt(w[1], a) && a >= 0) faults_.dropNext = static_cast<int>(a);
     else return jsonError("usage: drop N|on|off");
     return ok();

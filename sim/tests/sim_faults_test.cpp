@@ -91,9 +91,10 @@ TEST(AReplyFault, SplitDelayAndASlowLineHoldBackTheBytes) {
   PtyClient host(sim.devicePath());
   const std::string reply = "!orvelix echo:ok#";
 
-  ASSERT_EQ(sim.control("split 400"), R"({"ok":true})");
+  ASSERT_EQ(sim.control("split 600"), R"({"ok":true})");
   ASSERT_TRUE(host.send("!orvelix echo#"));
-  const std::string firstPart = host.drain(150ms);
+  std::string firstPart = host.readBytes(1);
+  firstPart += host.drain(100ms);
   EXPECT_FALSE(firstPart.empty());
   EXPECT_LT(firstPart.size(), reply.size());
   EXPECT_EQ(firstPart, reply.substr(0, firstPart.size()));
