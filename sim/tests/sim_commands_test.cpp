@@ -141,4 +141,17 @@ TEST(TheFrameLog, RecordsEveryReceivedFrameInOrderAndCanBeCleared) {
   EXPECT_EQ(sim.control("frames"), R"({"ok":true,"frames":[]})");
 }
 
+TEST(TheCommandLine, PrintsHelpAndRefusesUnknownOptions) {
+  ScopedUserState state;
+  ChildProcess help({binPath("orvelix-sim"), "--help"}, true);
+  std::string line;
+  ASSERT_TRUE(help.readLine(line));
+  EXPECT_EQ(line, "Usage: orvelix-sim [options]");
+  EXPECT_EQ(help.wait(), 0);
+  for (const char* bad : {"--bogus", "--time-scale", "--time-scale=0", "--version=abc", "--mark-width=0"}) {
+    ChildProcess refused({binPath("orvelix-sim"), bad}, true);
+    EXPECT_EQ(refused.wait(), 2) << bad;
+  }
+}
+
 }  // namespace

@@ -136,4 +136,13 @@ TEST_F(SimMotor, TemperaturesAndAnalogInputsFollowTheControlSocket) {
   EXPECT_NE(sim_->control("set temp 2 1").find(R"("ok":false)"), std::string::npos);
 }
 
+TEST_F(SimMotor, TemperaturesDriftInScaledTimeWhenAskedTo) {
+  // 60 raw units per simulated minute at 3600x: 60 units per real second.
+  start({"--temp-int", "100", "--temp-ext", "100", "--temp-drift", "60", "--time-scale", "3600"});
+  EXPECT_TRUE(waitUntil([&] { return std::stoi(value("read temps 0")) >= 110; }, 10s, 10ms));
+  EXPECT_TRUE(waitUntil([&] { return std::stoi(value("read temps 1")) >= 110; }, 10s, 10ms));
+  ASSERT_EQ(sim_->control("set temp 0 -500"), R"({"ok":true})");
+  EXPECT_LT(std::stoi(value("read temps 0")), -400) << "a set value restarts the drift from there";
+}
+
 }  // namespace
