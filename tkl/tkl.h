@@ -17,6 +17,12 @@
  *   TKLSubOpen. Every device command in any process runs as one transaction under a
  *   lock shared by all processes of the user. Inside a process the library must be
  *   called from one thread at a time (per-process reply and receive buffers).
+ *   A transaction waits for the lock as long as its holder lives (a datagram
+ *   transaction may take 15 s); the lock of a process that died holding it is taken
+ *   over. After one transaction without a matching reply on the serial port the link
+ *   is down for every process: each transaction then returns -1 at once and closes its
+ *   process's port handle, until the hub opens the port again and the drivers
+ *   sub-link again (TKLSubClose, TKLSubOpen).
  *   Per-user state lives under $XDG_RUNTIME_DIR/orvelix and $XDG_CONFIG_HOME/orvelix.
  */
 #ifndef TKL_TKL_H
@@ -43,7 +49,7 @@ TKL_API int32_t TKLOpen(void);
 TKL_API int32_t TKLClose(void);                /* always 0 */
 TKL_API int32_t TKLCommIsUp(void);             /* 1 while the link is up, else 0 */
 /* 0 linked; -4 link not up; -1 index in use (or outside 0..3); -2 owner process
-   unreachable; -3 handle duplication failed. */
+   unreachable; -3 handle duplication failed. A slot whose process has died is free. */
 TKL_API int32_t TKLSubOpen(int32_t portIndex, int32_t userCode);
 TKL_API int32_t TKLSubClose(void);             /* always 0 */
 TKL_API int32_t GetUserOfPort(int32_t portIndex);               /* 0 when free or out of range */

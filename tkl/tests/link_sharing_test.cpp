@@ -132,3 +132,24 @@ TEST_F(Sharing, ReportsNoHubOnceTheHubProcessIsGone) {
 
 }  // namespace
 }  // namespace linktest
+
+namespace linktest {
+namespace {
+
+TEST(SharingWithADeadHub, RefusesASubLinkWhenTheOwnerProcessIsGone) {
+  ScopedUserState state;
+  SimProcess sim;
+  ASSERT_TRUE(sim.ok());
+  RecordView others;  // another user of the record keeps it alive past the hub's end
+  Signal never(state, "never");
+  Actor hub({"open", "await", never.path()});
+  ASSERT_EQ(hub.nextInt("open"), 0);
+  hub.kill();  // the link flag stays up: nobody closed the port
+  Actor driver({"commup", "subopen", "0", "1", "user", "0"});
+  EXPECT_EQ(driver.nextInt("commup"), 1);
+  EXPECT_EQ(driver.nextInt("subopen"), -2);
+  EXPECT_EQ(driver.nextInt("user"), 0);  // a failed sub-link leaves the table as it was
+}
+
+}  // namespace
+}  // namespace linktest
