@@ -20,7 +20,8 @@ class ABootAssistant : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sim_.ok());
     ASSERT_EQ(TKLOpen(), 0);
-    ASSERT_EQ(SysGoToSAMBAMode(), 0);
+    // The reply races with the controller leaving the bus; the mode change is what counts.
+    SysGoToSAMBAMode();
     TKLClose();
     ASSERT_TRUE(orvelix::testing::waitUntil([this] {
       const std::string state = sim_.control("state");

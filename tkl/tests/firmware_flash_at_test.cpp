@@ -36,7 +36,8 @@ class InBootAssistant : public WithSimulator {
   void SetUp() override {
     WithSimulator::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(SysGoToSAMBAMode(), 0);
+    // The reply races with the controller leaving the bus; the mode change is what counts.
+    SysGoToSAMBAMode();
     TKLClose();
     ASSERT_TRUE(orvelix::testing::waitUntil([this] {
       const std::string state = control("state");

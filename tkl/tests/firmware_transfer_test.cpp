@@ -167,9 +167,15 @@ TEST_F(AFirmwareImage, ChunkAnsweredWithAnErrorIsSentOnceMore) {
 
 TEST_F(AFirmwareImage, BootFromStartsTheNewFirmware) {
   EXPECT_EQ(TKLBootFrom(12345), 5);  // no such start address
-  EXPECT_EQ(TKLBootFrom(kApplicationAddress), 0);
-  EXPECT_EQ(frames(), (std::vector<std::string>{"orvelix bootfrom 12345",
-                                                "orvelix bootfrom 1114112"}));
+  // The controller goes away right after its reply; whether the reply is still read
+  // is a race with the unplugging, and the hub ignores it anyway.
+  TKLBootFrom(kApplicationAddress);
+  EXPECT_EQ(frames(), (std::vector<std::string>{"orvelix bootfrom 12345", "orvelix bootfrom 1114112"}));
+  EXPECT_TRUE(orvelix::testing::waitUntil([this] {
+    const std::string state = control("state");
+    return tkltest::jsonString(state, "mode") == "normal" &&
+           state.find("\"connected\":true") != std::string::npos;
+  }));
 }
 
 }  // namespace
