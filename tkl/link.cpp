@@ -92,8 +92,8 @@ int32_t Open() {
 
 // A slot stays taken while the process recorded on it lives; one left by a driver
 // that crashed while linked is free again.
-bool SlotTaken(const TklShared& s, int32_t index) {
-  if (loadWord(s.portUser[index]) == 0) return false;
+bool SlotTaken(const TklShared& s, int32_t index, int32_t seenUser) {
+  if (seenUser == 0) return false;
   int32_t pid = loadWord(s.portPid[index]);
   return pid <= 0 || pid == Self() || pidAlive(pid);
 }
@@ -104,8 +104,8 @@ int32_t SubOpen(int32_t index, int32_t user) {
   TklShared& s = Shared();
   p.portIndex = index;
   if (loadWord(s.commUp) == 0) return -4;
-  if (SlotTaken(s, index)) return -1;
-  bool takingOverDeadSlot = loadWord(s.portUser[index]) != 0;
+  const int32_t seenUser = loadWord(s.portUser[index]);
+  if (SlotTaken(s, index, seenUser)) return -1;
 
   int fd = kInvalidHandle;
   switch (requestDuplicate(loadWord(s.ownerPid), fd)) {
@@ -113,15 +113,19 @@ int32_t SubOpen(int32_t index, int32_t user) {
     case DuplicateStatus::OwnerUnreachable: return -2;
     case DuplicateStatus::DuplicationFailed: return -3;
   }
+  // Two drivers starting at once on one index: only one of them gets the slot.
+  if (!compareExchangeWord(s.portUser[index], seenUser, user)) {
+    serial::closePort(fd);
+    return -1;
+  }
   if (p.portHandle != kInvalidHandle) {  // linked twice: the old duplicate would leak
     ClosePortHandle();
     addWord(s.subLinkCount, -1);
   }
-  if (takingOverDeadSlot) addWord(s.subLinkCount, -1);  // the dead driver never let go
+  if (seenUser != 0) addWord(s.subLinkCount, -1);  // the dead driver never let go
   p.portHandle = fd;
   p.rxCount = 0;
   addWord(s.subLinkCount, 1);
-  storeWord(s.portUser[index], user);
   storeWord(s.portPid[index], Self());
   storeWord(s.portHandle[index], fd);
   return 0;

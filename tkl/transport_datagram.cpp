@@ -20,7 +20,7 @@ using orvelix::platform::storeWord;
 constexpr int kReceiveWaitMs = 5010;  // 5 s and 10 000 us
 
 bool FitsSockField(const char* text) {
-  return text != nullptr && std::strlen(text) < static_cast<std::size_t>(kSockTextSize);
+  return text != nullptr && strnlen(text, kSockTextSize) < static_cast<std::size_t>(kSockTextSize);
 }
 
 // A UDP socket for host:port as the resolver gives it (IPv4, datagram, passive).

@@ -50,6 +50,21 @@ TEST_F(Sharing, GivesEachPortIndexToOneLiveDriverAtATime) {
   EXPECT_EQ(GetUserOfPort(0), 2);
 }
 
+TEST_F(Sharing, GivesAContestedIndexToExactlyOneOfTheDriversStartingAtOnce) {
+  Signal go(state_, "go");
+  Signal never(state_, "never");  // all stay alive: a dead one's slot would be free again
+  std::vector<std::unique_ptr<Actor>> drivers;
+  for (int i = 0; i < 4; ++i)
+    drivers.push_back(std::make_unique<Actor>(std::vector<std::string>{
+        "await", go.path(), "subopen", "0", std::to_string(i + 1), "await", never.path()}));
+  go.raise();
+  int linked = 0;
+  for (auto& d : drivers) linked += d->nextInt("subopen") == 0;
+  EXPECT_EQ(linked, 1);
+  RecordView view;
+  EXPECT_EQ(view.word(view.record().subLinkCount), 1);
+}
+
 TEST_F(Sharing, FreesTheSlotOfADriverThatDiedWhileLinked) {
   Signal never(state_, "never");
   Actor crashed({"subopen", "0", "1", "await", never.path()});
