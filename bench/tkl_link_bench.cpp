@@ -57,24 +57,31 @@ Run Exchange(int64_t startUs, int64_t endUs, bool keepLatencies) {
   return run;
 }
 
-// The floor: a transaction can go no faster than its two 1 ms waits.
-double FloorPerSecond(double seconds) {
-  const int64_t end = NowUs() + static_cast<int64_t>(seconds * 1e6);
-  const int64_t start = NowUs();
-  long n = 0;
-  while (NowUs() < end) {
-    trueSleep(1);
-    trueSleep(1);
-    ++n;
-  }
-  return n / ((NowUs() - start) / 1e6);
-}
-
 int64_t Percentile(std::vector<int64_t> values, double p) {
   if (values.empty()) return 0;
   auto at = values.begin() + static_cast<long>(p * (values.size() - 1));
   std::nth_element(values.begin(), at, values.end());
   return *at;
+}
+
+// The floor: a transaction can go no faster than its two 1 ms waits. Measured like the
+// transactions (pairs done in the time), so the machine's stalls weigh on both alike;
+// the longest pair shows how long this machine may keep a sleeping process off the CPU.
+struct Floor {
+  double perSecond;
+  int64_t longestPairUs;
+};
+
+Floor MeasureFloor(double seconds) {
+  const int64_t end = NowUs() + static_cast<int64_t>(seconds * 1e6);
+  std::vector<int64_t> pairs;
+  while (NowUs() < end) {
+    int64_t before = NowUs();
+    trueSleep(1);
+    trueSleep(1);
+    pairs.push_back(NowUs() - before);
+  }
+  return {static_cast<double>(pairs.size()) / seconds, *std::max_element(pairs.begin(), pairs.end())};
 }
 
 int Worker(int index, int64_t startUs, int64_t endUs) {
@@ -91,9 +98,10 @@ int Worker(int index, int64_t startUs, int64_t endUs) {
   std::printf("linked\n");
   std::fflush(stdout);
   Run run = Exchange(startUs, endUs, true);
-  std::printf("result %ld %ld %lld %lld\n", run.transactions, run.failures,
+  std::printf("result %ld %ld %lld %lld %lld\n", run.transactions, run.failures,
               static_cast<long long>(run.longestUs),
-              static_cast<long long>(Percentile(run.latenciesUs, 0.99)));
+              static_cast<long long>(Percentile(run.latenciesUs, 0.99)),
+              static_cast<long long>(Percentile(run.latenciesUs, 0.5)));
   return 0;
 }
 
@@ -116,7 +124,8 @@ int Coordinator(double seconds) {
     std::fprintf(stderr, "bench-tkl-link: TKLOpen failed\n");
     return 1;
   }
-  const double floor = FloorPerSecond(seconds);
+  const Floor measured = MeasureFloor(seconds);
+  const double floor = measured.perSecond;
 
   const int64_t oneStart = NowUs();
   Run one = Exchange(oneStart, oneStart + static_cast<int64_t>(seconds * 1e6), true);
@@ -136,15 +145,16 @@ int Coordinator(double seconds) {
   }
   std::vector<Run> runs(kProcesses);
   long total = 0, failures = 0;
-  int64_t longestUs = 0, worstP99Us = 0;
+  int64_t longestUs = 0, worstP99Us = 0, worstMedianUs = 0;
   for (int i = 0; i < kProcesses; ++i) {
     std::string line;
     while (workers[i]->readLine(line, std::chrono::seconds(static_cast<int>(seconds) + 30))) {
-      long long longest = 0, p99 = 0;
-      if (std::sscanf(line.c_str(), "result %ld %ld %lld %lld", &runs[i].transactions,
-                      &runs[i].failures, &longest, &p99) == 4) {
+      long long longest = 0, p99 = 0, median = 0;
+      if (std::sscanf(line.c_str(), "result %ld %ld %lld %lld %lld", &runs[i].transactions,
+                      &runs[i].failures, &longest, &p99, &median) == 5) {
         runs[i].longestUs = longest;
         worstP99Us = std::max<int64_t>(worstP99Us, p99);
+        worstMedianUs = std::max<int64_t>(worstMedianUs, median);
         break;
       }
       if (line.rfind("error", 0) == 0) std::fprintf(stderr, "worker %d: %s\n", i, line.c_str());
@@ -158,7 +168,8 @@ int Coordinator(double seconds) {
   const double fair = 1.0 / kProcesses;
   double lowestShare = 1.0;
 
-  std::printf("floor of the two 1 ms waits     %8.1f transactions/s\n", floor);
+  std::printf("floor of the two 1 ms waits     %8.1f transactions/s  (longest pair of waits %.2f ms)\n",
+              floor, measured.longestPairUs / 1000.0);
   std::printf("1 process                       %8.1f transactions/s  %5.1f%% of the floor"
               "  (median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, %ld failed)\n",
               oneRate, 100 * oneRate / floor, medianUs / 1000.0, p99Us / 1000.0,
@@ -176,9 +187,9 @@ int Coordinator(double seconds) {
   // the lock (the reply itself comes no slower with more processes queued).
   // A stall of the whole machine shows up here as well as in the lone process's longest.
   const double longestWaitMs = std::max<int64_t>(0, longestUs - medianUs) / 1000.0;
-  std::printf("  transactions: worst 99th percentile %.2f ms, longest %.2f ms, so the longest lock"
-              " wait %.2f ms\n",
-              worstP99Us / 1000.0, longestUs / 1000.0, longestWaitMs);
+  std::printf("  transactions: median %.2f ms (six others served in between), worst 99th"
+              " percentile %.2f ms, longest %.2f ms, so the longest lock wait %.2f ms\n",
+              worstMedianUs / 1000.0, worstP99Us / 1000.0, longestUs / 1000.0, longestWaitMs);
   std::printf("targets: 1 process >= 90%% of the floor: %s; 7 processes >= 85%%: %s; "
               "every share >= half the fair one: %s; no lock wait > 50 ms: %s\n",
               oneRate >= 0.9 * floor ? "met" : "MISSED", sevenRate >= 0.85 * floor ? "met" : "MISSED",
