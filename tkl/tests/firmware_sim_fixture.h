@@ -42,8 +42,9 @@ class InBootCode : public WithSimulator {
     return writeFile(state_.root(), name, bytes);
   }
 
-  // Chunk calls until one returns 0 or fails; the results in order.
-  static std::vector<int32_t> sendAll(std::size_t maxCalls = 100000) {
+  // Chunk calls until one returns 0 or fails (bounded, so a refusal that reads as
+  // "call again" ends the test); the results in order.
+  static std::vector<int32_t> sendAll(std::size_t maxCalls = 4000) {
     std::vector<int32_t> results;
     while (results.size() < maxCalls) {
       results.push_back(TKLSendFWFileChunk());
