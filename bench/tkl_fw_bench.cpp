@@ -71,6 +71,7 @@ int main() {
               1000.0 * upload / exchanges);
   std::printf("  floor, 2 x 1 ms waits measured  %8.3f s  (nominal %.3f s)\n", floor,
               2.0 * exchanges / 1000.0);
-  std::printf("  upload / floor                  %8.3f    (target <= 1.30)\n", upload / floor);
+  std::printf("  upload / measured floor         %8.3f    (target <= 1.30)\n", upload / floor);
+  std::printf("  upload / nominal floor          %8.3f\n", upload / (2.0 * exchanges / 1000.0));
   return 0;
 }
