@@ -27,7 +27,9 @@ using namespace orvelix::platform;
 // Fairness: without it, the process that just released would win again and again, as
 // waiters only look every millisecond. The longest waiter publishes itself (pid and
 // the time it began waiting, one 64-bit word in the trailer's reserved words); while
-// it is published and alive, nobody else takes a free lock.
+// it is published and alive, nobody else takes a free lock, unless it lets the lock
+// lie free beyond a short grace. A release wakes it at once (a futex on the holder
+// word), so the handover costs no polling period.
 constexpr int kPollMs = 1;
 constexpr unsigned kThoroughEvery = 8;  // polls; a zombie holder is seen within ~8 ms
 constexpr uint32_t kHandoverGraceUs = 2000;

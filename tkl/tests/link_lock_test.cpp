@@ -66,5 +66,20 @@ TEST_F(LockHeldOverDatagrams, IsTakenOverWhenItsHolderDied) {
   EXPECT_EQ(view_.word(view_.record().busyCount), 0);
 }
 
+TEST_F(LockHeldOverDatagrams, IsNotBlockedByAWaiterThatDiedWhileWaiting) {
+  ASSERT_TRUE(view_.ok());
+  auto holder = StartHolder();
+  // The first waiter publishes itself as the next in turn, then dies.
+  auto doomed = StartWaiter();
+  // The published waiter's pid is the high half of the trailer's reserved[1..2].
+  EXPECT_TRUE(waitUntil([&] { return view_.word(view_.trailer().reserved[2]) == doomed->pid(); }));
+  doomed->kill();
+  Actor waiter({"sockparams", "127.0.0.1", answering_.port(), std::to_string(waiterPort_), "sockopen",
+                "send", "!orvelix echo#"});
+  EXPECT_EQ(waiter.nextInt("sockopen"), 0);
+  holder->kill();
+  EXPECT_EQ(waiter.next("send", std::chrono::seconds(5)), "!orvelix echo:1#");
+}
+
 }  // namespace
 }  // namespace linktest
