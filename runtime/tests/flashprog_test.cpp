@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry.h"
 #include "runtime/flashprog/flash_programmer.h"
 #include "testing/sim_process.h"
 #include "testing/testing.h"
@@ -105,6 +106,28 @@ TEST_F(ABootAssistant, RefusesCallsOnAClosedOrUnknownDevice) {
   EXPECT_EQ(programmer_->writeRegister(device, 1, 0xFFFFFF60, refused), Status::Failed);
   EXPECT_EQ(programmer_->writeMemory(device, 0, &byte, 1, refused), Status::Failed);
   EXPECT_EQ(programmer_->closeDevice(nullptr), Status::Failed);
+}
+
+// A port registered as a boot assistant whose device does not answer the monitor's
+// "N#" (here: the controller itself) is listed but cannot be opened.
+TEST(AFlashProgrammer, OpensNoDeviceThatDoesNotSpeakTheMonitorProtocol) {
+  orvelix::testing::ScopedUserState state;
+  orvelix::testing::SimProcess controller;
+  ASSERT_TRUE(controller.ok());
+  orvelix::platform::Registry registry;
+  ASSERT_EQ(registry.setValue(orvelix::platform::Hive::LocalMachine,
+                              "SYSTEM\\CurrentControlSet\\Enum\\USB\\VID_03EB&PID_6124\\X1\\"
+                              "Device Parameters",
+                              "PORTNAME", controller.comName()),
+            orvelix::platform::RegStatus::Ok);
+
+  auto programmer = orvelix::flashprog::createFlashProgrammer();
+  DeviceNames names;
+  ASSERT_EQ(programmer->listDevices(names), Status::Ok);
+  EXPECT_STREQ(names[0], "\\usb\\ARM0");
+  DeviceHandle device = nullptr;
+  EXPECT_EQ(programmer->openDevice(names[0], device), Status::Ok);
+  EXPECT_EQ(device, nullptr);
 }
 
 }  // namespace
