@@ -1,5 +1,4 @@
-// Uploads a full-size image (the 192 KB application area of the controller's 256 KB
-// flash, as near to 200 KB as fits) to the simulator's boot code through the library and prints
+// Uploads a 200 KB image to the simulator's boot code through the library and prints
 // the time next to its floor: every chunk and every page write is one exchange, and
 // each exchange sleeps 1 ms before its send and 1 ms before its read. The floor is
 // measured in the same run by sleeping that many times, so a slow sleep on this
@@ -44,7 +43,7 @@ int main() {
     std::fprintf(stderr, "bench-tkl-fw: simulator not reachable\n");
     return 1;
   }
-  constexpr std::size_t kImageSize = 192 * 1024;
+  constexpr std::size_t kImageSize = 200 * 1024;
   const std::string path = writeImage(state.root(), kImageSize);
   const int32_t chunks = TKLOpenFWFile(path.c_str(), 0x110000);
   const int32_t pageWrites = static_cast<int32_t>((kImageSize + 255) / 256);

@@ -211,8 +211,8 @@ struct CommandTable {
   static Outcome storeChunk(Device& d, const std::string& payload, const std::vector<Token>& tokens) {
     if (tokens.size() != 4) return Device::errorReply(payload, kBadArguments);
     int64_t offset;
-    if (!parseInt(tokens[2].text, offset)) return Device::errorReply(payload, kBadArguments);
-    Outcome out{payload.substr(0, tokens[3].start) + "0", ""};
+    if (!parseInt(tokens[2].text, offset)) return Device::errorReply(Device::echoFor(payload), kBadArguments);
+    Outcome out{Device::echoFor(payload), ""};
     size_t stored = 0;
     switch (d.store_.storeChunk(offset, tokens[3].text, stored)) {
       case FirmwareStore::ChunkResult::Ok: out.value = std::to_string(stored); break;
@@ -236,6 +236,14 @@ Device::Device(const DeviceConfig& config, int64_t nowUs)
       motors_{Motor(config.timeScale), Motor(config.timeScale), Motor(config.timeScale)} {
   temps_[0] = {config.tempInt, config.tempDriftPerMinute, nowUs};
   temps_[1] = {config.tempExt, config.tempDriftPerMinute, nowUs};
+}
+
+std::string Device::echoFor(const std::string& payload) {
+  const auto tokens = tokenize(payload);
+  if (tokens.size() == 4 && equalsIgnoringCase(tokens[0].text, "orvelix") &&
+      equalsIgnoringCase(tokens[1].text, "stofb"))
+    return payload.substr(0, tokens[3].start) + "0";
+  return payload;
 }
 
 Outcome Device::errorReply(const std::string& payload, int code) {

@@ -60,6 +60,9 @@ class Device {
   Device(const DeviceConfig& config, int64_t nowUs);
 
   Outcome execute(const std::string& payload, int64_t nowUs);
+  // The text a reply echoes: the command itself, except that a chunk's letters are
+  // echoed as "0".
+  static std::string echoFor(const std::string& payload);
   static Outcome errorReply(const std::string& payload, int code);
 
   // Restarts: the application keeps its version; the boot code reports 1xxxx with

@@ -18,7 +18,7 @@ class FirmwareStore {
   static constexpr uint32_t kPageSize = 256;
   static constexpr uint32_t kFlashBase = 0x100000;  // the boot code lives here
   static constexpr uint32_t kAppBase = 0x110000;    // application image start
-  static constexpr uint32_t kFlashEnd = 0x140000;   // 256 KiB of flash
+  static constexpr uint32_t kFlashEnd = 0x180000;   // 512 KiB of flash: 448 KiB for the application
 
   enum class ChunkResult { Ok, BadLetters, BadChecksum, OutsidePage };
   using Page = std::array<uint8_t, kPageSize>;

@@ -16,6 +16,10 @@ namespace {
 constexpr size_t kFrameLogSize = 1000;
 constexpr int64_t kDrainLimitUs = 2'000'000;  // a host that never reads the last reply
 constexpr int64_t kDrainPollUs = 2'000;
+// The kernel moves written bytes into the host's queue a little later, so an empty
+// queue right after the write does not yet mean "read": without having seen the reply
+// queued, the simulator waits at least this long after writing it.
+constexpr int64_t kDrainUnseenMinUs = 100'000;
 constexpr int64_t kReconnectRetryUs = 500'000;
 constexpr int kFirstComNumber = 50;
 
@@ -98,6 +102,8 @@ void Simulator::beginSwitch(AfterReply what) {
   pendingSwitch_ = what;
   phase_ = Phase::Draining;
   phaseDeadlineUs_ = nowUs() + kDrainLimitUs;
+  drainSawUnread_ = false;
+  drainQuietSinceUs_ = 0;
 }
 
 void Simulator::applySwitch() {
@@ -129,7 +135,13 @@ void Simulator::applySwitch() {
 // closing the pty earlier would throw the reply away with the line.
 void Simulator::advanceSwitch(int64_t now, int64_t& wakeUs) {
   if (phase_ == Phase::Draining) {
-    if ((output_.empty() && pty_.unreadByHost() == 0) || now >= phaseDeadlineUs_) {
+    const size_t unread = pty_.unreadByHost();
+    if (unread > 0) drainSawUnread_ = true;
+    if (!output_.empty()) drainQuietSinceUs_ = 0;
+    else if (drainQuietSinceUs_ == 0) drainQuietSinceUs_ = now;
+    const bool hostRead = output_.empty() && unread == 0 &&
+                          (drainSawUnread_ || now - drainQuietSinceUs_ >= kDrainUnseenMinUs);
+    if (hostRead || now >= phaseDeadlineUs_) {
       disconnect();
       applySwitch();
       phase_ = Phase::Gone;
@@ -195,7 +207,7 @@ void Simulator::onFrame(const std::string& payload) {
   const int64_t now = nowUs();
   const std::string command = lowered(payload);
   const bool refused = faults_.errorFor(command);
-  const Outcome out = refused ? Device::errorReply(payload, faults_.errorCode) : device_.execute(payload, now);
+  const Outcome out = refused ? Device::errorReply(Device::echoFor(payload), faults_.errorCode) : device_.execute(payload, now);
   const std::string frame = !refused && faults_.echoOnlyFor(command) ? "!" + out.echo + "#" : out.frame();
   for (auto& segment : faults_.shape(frame)) output_.push(now + segment.delayMs * 1000, std::move(segment.bytes));
   if (out.after != AfterReply::Nothing) beginSwitch(out.after);

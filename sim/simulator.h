@@ -63,6 +63,8 @@ class Simulator {
   Phase phase_ = Phase::Steady;
   AfterReply pendingSwitch_ = AfterReply::Nothing;
   int64_t phaseDeadlineUs_ = 0;
+  bool drainSawUnread_ = false;   // the restart reply was seen waiting in the host's queue
+  int64_t drainQuietSinceUs_ = 0; // when our own output queue last became empty
   int comNumber_ = 0;
   int sambaComNumber_ = 0;
   bool quit_ = false;

@@ -71,26 +71,23 @@ TEST_F(AFirmwareImage, GoesOutInChunksAndPageWrites) {
   }
 }
 
-// The controller's 256 KB flash leaves 192 KB above its boot code for the application.
-constexpr std::size_t kApplicationArea = 192 * 1024;
-
-TEST_F(AFirmwareImage, FillingTheApplicationAreaIsStoredByteForByte) {
-  const std::string bytes = randomBytes(kApplicationArea, 7);
-  ASSERT_EQ(TKLOpenFWFile(image("big.bin", bytes).c_str(), kApplicationAddress), 3072);
+TEST_F(AFirmwareImage, OfTwoHundredKilobytesIsStoredByteForByte) {
+  const std::string bytes = randomBytes(200 * 1024, 7);
+  ASSERT_EQ(TKLOpenFWFile(image("big.bin", bytes).c_str(), kApplicationAddress), 3200);
   const auto results = sendAll();
-  ASSERT_EQ(results.size(), 3074u) << results.back();  // 3072 chunks, the empty read, the end
+  ASSERT_EQ(results.size(), 3202u) << results.back();  // 3200 chunks, the empty read, the end
   EXPECT_EQ(results.back(), 0);
-  EXPECT_EQ(tkltest::jsonNumber(control("flash"), "pages"), 768);
+  EXPECT_EQ(tkltest::jsonNumber(control("flash"), "pages"), 800);
   expectStored(bytes);
 }
 
-TEST_F(AFirmwareImage, OfTwoHundredKilobytesFailsAtThePageBeyondTheApplicationArea) {
-  ASSERT_EQ(TKLOpenFWFile(image("big.bin", randomBytes(200 * 1024, 7)).c_str(), kApplicationAddress),
-            3200);
+TEST_F(AFirmwareImage, RunningPastTheEndOfFlashFailsAtTheFirstPageBeyondIt) {
+  constexpr int32_t kLastPage = 0x180000 - 256;
+  ASSERT_EQ(TKLOpenFWFile(image("tail.bin", randomBytes(512, 3)).c_str(), kLastPage), 8);
   const auto results = sendAll();
-  ASSERT_EQ(results.size(), 3076u);  // the 769th page write is refused
+  ASSERT_EQ(results.size(), 8u);  // the second page write is refused
   EXPECT_EQ(results.back(), -1);
-  EXPECT_EQ(frames().back(), "orvelix writefb 1310720");
+  EXPECT_EQ(frames().back(), "orvelix writefb 1572864");
 }
 
 TEST_F(AFirmwareImage, CannotBeSentWithoutAnOpenFile) {
