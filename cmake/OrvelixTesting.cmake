@@ -21,3 +21,29 @@ function(orvelix_add_gtest name)
     PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS ${labels}
                ENVIRONMENT "ORVELIX_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# orvelix_add_test_program(NAME SOURCES ... LIBS ...)
+# A program that tests start as a separate process; it sits beside the test
+# executables (found with testBinPath()) and finds libtkl.so in the build's bin folder.
+function(orvelix_add_test_program name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                                           BUILD_RPATH ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+# orvelix_add_bench(NAME SOURCES ... LIBS ... [DEPENDS targets])
+# A benchmark program in build/bench; ORVELIX_DEFAULT_BIN names the deliverables'
+# folder so it finds orvelix-sim when run by hand.
+function(orvelix_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS})
+  target_compile_definitions(${name} PRIVATE ORVELIX_DEFAULT_BIN="${CMAKE_BINARY_DIR}/bin")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+                                           BUILD_RPATH ${CMAKE_BINARY_DIR}/bin)
+  if(B_DEPENDS)
+    add_dependencies(${name} ${B_DEPENDS})
+  endif()
+endfunction()

@@ -1,9 +1,8 @@
 # Serial port, shared record, port duplication, clock and process helpers.
 # Helper programs run as separate processes beside the test executable.
 foreach(helper io_record_user io_port_owner io_port_client io_show_env)
-  add_executable(${helper} ${CMAKE_CURRENT_SOURCE_DIR}/${helper}.cpp)
-  target_link_libraries(${helper} PRIVATE orvelix_platform)
-  set_target_properties(${helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  orvelix_add_test_program(${helper} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${helper}.cpp
+                           LIBS orvelix_platform)
 endforeach()
 
 orvelix_add_gtest(io_tests

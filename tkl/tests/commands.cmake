@@ -16,9 +16,8 @@ orvelix_add_gtest(tkl_commands_test
           ${CMAKE_CURRENT_LIST_DIR}/commands_version_test.cpp
   LIBS tkl
   TIMEOUT 60 SANITIZE)
-add_executable(tkl_first_temperature ${CMAKE_CURRENT_LIST_DIR}/commands_first_temperature.cpp)
-target_link_libraries(tkl_first_temperature PRIVATE tkl)
-set_target_properties(tkl_first_temperature PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+orvelix_add_test_program(tkl_first_temperature
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/commands_first_temperature.cpp LIBS tkl)
 add_dependencies(tkl_commands_test tkl_first_temperature orvelix-sim)
 
 orvelix_add_gtest(tkl_firmware_test

@@ -2,10 +2,7 @@
 
 # A process that loads libtkl.so and plays a hub or a driver from its command line,
 # so tests run the library in real separate processes.
-add_executable(tkl-actor ${CMAKE_CURRENT_LIST_DIR}/link_actor.cpp)
-target_link_libraries(tkl-actor PRIVATE tkl)
-set_target_properties(tkl-actor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                                           BUILD_RPATH ${CMAKE_BINARY_DIR}/bin)
+orvelix_add_test_program(tkl-actor SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_actor.cpp LIBS tkl)
 
 set(LINK_TEST_DEPS tkl-actor orvelix-sim)
 foreach(part exchange sharing lock datagram support bad_input discovery)
