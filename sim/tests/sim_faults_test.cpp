@@ -6,6 +6,7 @@
 #include "platform/comnames.h"
 #include "platform/registry.h"
 #include "sim/tests/pty_client.h"
+#include "sim/tests/sim_checks.h"
 #include "testing/sim_process.h"
 
 using namespace orvelix::testing;
@@ -17,13 +18,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* kInstanceKey = "SYSTEM\\CurrentControlSet\\Enum\\USB\\VID_2E8A&PID_F00D";
-
-std::string comOf(Registry& registry, const std::string& devicePath) {
-  std::string com;
-  return registry.getValue(Hive::LocalMachine, orvelix::platform::kSerialCommKey, devicePath, com) == RegStatus::Ok
-             ? com
-             : "";
-}
 
 std::string friendlyName(Registry& registry, pid_t pid) {
   std::string name;

@@ -8,6 +8,7 @@
 #include "platform/comnames.h"
 #include "platform/registry.h"
 #include "sim/tests/pty_client.h"
+#include "sim/tests/sim_checks.h"
 #include "testing/sim_process.h"
 
 using namespace orvelix::testing;
@@ -37,26 +38,6 @@ std::string chunkLetters(const std::string& bytes) {
   return out;
 }
 
-std::string comOf(Registry& registry, const std::string& devicePath) {
-  std::string com;
-  return registry.getValue(Hive::LocalMachine, orvelix::platform::kSerialCommKey, devicePath, com) == RegStatus::Ok
-             ? com
-             : "";
-}
-
-// Waits until the simulator is back on a pty in `mode`; gives its new path.
-std::string waitForReturn(SimProcess& sim, const std::string& mode) {
-  std::string path;
-  waitUntil([&] {
-    const std::string state = sim.control("state");
-    if (SimProcess::jsonField(state, "mode") != mode || SimProcess::jsonField(state, "connected") != "true")
-      return false;
-    path = SimProcess::jsonField(state, "pty");
-    return true;
-  }, 10s, 10ms);
-  return path;
-}
-
 TEST(TheBootSwitch, RestartsIntoBootCodeUnderANewPathWithTheSameComNameAndBack) {
   ScopedUserState state;
   SimProcess sim({"--version", "2123", "--new-version", "2124", "--restart-gap", "200"});
@@ -72,7 +53,7 @@ TEST(TheBootSwitch, RestartsIntoBootCodeUnderANewPathWithTheSameComNameAndBack) 
       EXPECT_EQ(host.ask(std::string("orvelix bootfrom ") + address),
                 std::string("!orvelix bootfrom ") + address + ":0#");
     }
-    const std::string newPath = waitForReturn(sim, mode);
+    const std::string newPath = SimProcess::jsonField(waitForMode(sim, mode), "pty");
     ASSERT_FALSE(newPath.empty()) << "did not come back in " << mode;
     EXPECT_NE(newPath, path);
     EXPECT_EQ(comOf(registry, path), "") << "the old mapping is gone";

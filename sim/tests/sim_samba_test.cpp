@@ -8,6 +8,7 @@
 #include "platform/comnames.h"
 #include "platform/registry.h"
 #include "sim/tests/pty_client.h"
+#include "sim/tests/sim_checks.h"
 #include "testing/sim_process.h"
 
 using namespace orvelix::testing;
@@ -19,15 +20,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* kUsb = "SYSTEM\\CurrentControlSet\\Enum\\USB\\";
-
-std::string waitForMode(SimProcess& sim, const std::string& mode) {
-  std::string state;
-  waitUntil([&] {
-    state = sim.control("state");
-    return SimProcess::jsonField(state, "mode") == mode && SimProcess::jsonField(state, "connected") == "true";
-  }, 10s, 10ms);
-  return state;
-}
 
 uint32_t word(const std::string& bytes) {
   if (bytes.size() != 4) return 0xDEADBEEF;
