@@ -23,8 +23,7 @@ void LanguageSelect::ShowDialog(bool IsStartup) {
     const std::int32_t id = mlruntime::GetSetting(kSection, QStringLiteral("LangId"), QStringLiteral("9")).toInt();
     const QString name = mlruntime::GetSetting(kSection, QStringLiteral("LangName"), QString());
     MlSetLanguage(id, name);
-    RuntimeSupport notifier;
-    notifier.ChangeLanguage(id, name);
+    dialog.ml_RuntimeSupport->ChangeLanguage(id, name);
     dialog.InitialiseForm();
     return;
   }

@@ -3,7 +3,6 @@
 #include <QLocale>
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <limits>
 
 namespace orvelix::common {

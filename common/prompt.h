@@ -3,10 +3,11 @@
 // unattended night or a test.
 //
 // Interactive (the default): a real Qt message box, kept above the top-most windows.
-// ORVELIX_PROMPTS=auto: nothing is shown; the box is answered at once with its default
-// button and logged as one line in the file named by ORVELIX_PROMPT_LOG (standard error
-// when unset or unusable). The line format is in prompt_log_format.h. The log file is
-// created 0600 and written only when it is a regular file of this user.
+// ORVELIX_PROMPTS=auto (and a program without a QApplication): nothing is shown; the
+// box is answered at once with its default button and logged as one line in the file
+// named by ORVELIX_PROMPT_LOG (standard error when unset or unusable). The line format
+// is in prompt_log_format.h. The log file is created 0600 and written only when it is
+// a regular file of this user.
 //
 //   askPrompt({"Sorry", "Can't stop with no communication!", PromptIcon::Critical});
 //   if (askPrompt({"No connection!", text, PromptIcon::None, PromptButtons::OkCancel}) ==

@@ -15,9 +15,10 @@ struct RuntimeState {
   QList<RuntimeSupport*> holders;
 };
 
+// Never destroyed: a holder that outlives static destruction still unregisters safely.
 RuntimeState& state() {
-  static RuntimeState instance;
-  return instance;
+  static RuntimeState* instance = new RuntimeState;
+  return *instance;
 }
 
 }  // namespace
