@@ -5,6 +5,19 @@ include(GoogleTest)
 # One GoogleTest executable; every test in it becomes its own CTest entry with a
 # time-out, so a hung test fails alone instead of stalling the run.
 function(orvelix_add_gtest name)
+  _orvelix_add_gtest_with_main(${name} GTest::gtest_main ${ARGN})
+endfunction()
+
+# orvelix_add_qt_gtest(NAME SOURCES ... LIBS ... [TIMEOUT s] [SANITIZE])
+# The same for in-process Qt tests: one QApplication on the offscreen platform, message
+# boxes answered by themselves (ORVELIX_PROMPTS=auto; see testing/prompt_log.h to read
+# them), and libtkl.so beside the test executable, where LoadLib looks for it.
+function(orvelix_add_qt_gtest name)
+  _orvelix_add_gtest_with_main(${name} orvelix_testing_qt ${ARGN})
+  add_dependencies(${name} orvelix_tkl_beside_tests)
+endfunction()
+
+function(_orvelix_add_gtest_with_main name main)
   cmake_parse_arguments(T "SANITIZE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
@@ -15,7 +28,7 @@ function(orvelix_add_gtest name)
   endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} orvelix_testing GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} orvelix_testing ${main} GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS ${labels}

@@ -44,6 +44,17 @@ ScopedUserState::~ScopedUserState() {
   std::filesystem::remove_all(root_, ec);
 }
 
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+  if (const char* old = getenv(name_.c_str())) saved_ = old;
+  if (value) setenv(name_.c_str(), value->c_str(), 1);
+  else unsetenv(name_.c_str());
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (saved_) setenv(name_.c_str(), saved_->c_str(), 1);
+  else unsetenv(name_.c_str());
+}
+
 std::string binPath(const std::string& name) {
   const char* bin = getenv("ORVELIX_BIN");
   return std::string(bin ? bin : ".") + "/" + name;

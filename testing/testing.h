@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -24,6 +25,20 @@ class ScopedUserState {
  private:
   std::string root_;
   std::map<std::string, std::string> saved_;
+};
+
+// Sets one environment variable (unsets it for nullopt) until destruction, then
+// restores what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::optional<std::string>& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
 };
 
 // Path of a built program: $ORVELIX_BIN/name (the build's bin folder).

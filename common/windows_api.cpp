@@ -1,0 +1,53 @@
+#include "common/windows_api.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include "common/prompt.h"
+#include "platform/clock.h"
+
+namespace orvelix::common {
+
+void SetTopMost(QWidget* window, bool on) {
+  if (window == nullptr) return;
+  QWidget* top = window->window();
+  if (top->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+  const bool visible = top->isVisible();
+  const QRect geometry = top->geometry();
+  const Qt::WindowStates states = top->windowState();
+  // Changing a window's flags recreates it hidden; it comes back as it was.
+  top->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  top->setGeometry(geometry);
+  if (visible) {
+    top->setWindowState(states);
+    top->show();
+  }
+}
+
+void WaitMs(std::int32_t milliseconds) {
+  if (milliseconds <= 0) return;
+  const std::uint32_t start = orvelix::platform::tickCount();
+  const auto wanted = static_cast<std::uint32_t>(milliseconds);
+  auto elapsed = [start] { return orvelix::platform::tickCount() - start; };
+  if (QCoreApplication::instance() == nullptr) {
+    orvelix::platform::sleepMs(milliseconds);
+    return;
+  }
+  for (std::uint32_t done = elapsed(); done < wanted; done = elapsed()) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(wanted - done), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+}
+
+void OpenDocument(const QString& target) {
+  if (QDesktopServices::openUrl(QUrl::fromUserInput(target))) return;
+  askPrompt({QStringLiteral("Orvelix"), QStringLiteral("It seems as if you don't have an Internet browser!"),
+             PromptIcon::Exclamation});
+}
+
+}  // namespace orvelix::common
