@@ -174,10 +174,11 @@ void Simulator::run(int stopFd) {
     }
     // While the boot assistant still has an answer to give, the host's next bytes wait
     // in the pty, as they would in the chip's USB buffers.
-    const bool sambaBusy = mode_ == Mode::BootAssistant && samba_.busy();
+    const bool steady = pty_.isOpen() && phase_ == Phase::Steady;
+    const bool sambaBusy = steady && mode_ == Mode::BootAssistant && samba_.busy();
     if (sambaBusy && output_.empty()) wakeUs = now;
     std::vector<pollfd> fds{{stopFd, POLLIN, 0}};
-    const bool watchPty = pty_.isOpen() && phase_ == Phase::Steady && !sambaBusy;
+    const bool watchPty = steady && !sambaBusy;
     if (pty_.isOpen() && (watchPty || output_.waitingForRoom())) {
       const short events = static_cast<short>((watchPty ? POLLIN : 0) | (output_.waitingForRoom() ? POLLOUT : 0));
       fds.push_back({pty_.masterFd(), events, 0});
