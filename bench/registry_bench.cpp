@@ -1,5 +1,6 @@
 // Prints the registry store's writes and reads per second, in one process and with
-// seven processes at once on one store file (each write its own transaction).
+// seven processes at once on one store file (each write its own transaction), and how
+// long listing a key with 16,000 subkeys takes (target: under 0.5 s at once).
 //   bench-registry                      runs everything in a temporary folder
 //   bench-registry write DB PREFIX N    (a child) N distinct writes
 //   bench-registry read DB PREFIX N     (a child) N reads of values written before
@@ -29,6 +30,8 @@ constexpr const char* kKey = "Software\\Brindell\\Bench";
 constexpr const char* kNoSysfs = "/nonexistent";
 constexpr int kProcesses = 7;
 constexpr int kPerProcess = 2000;
+constexpr int kSubkeys = 16000;
+constexpr const char* kWideKey = "Software\\Brindell\\Wide";
 
 std::string valueName(const std::string& prefix, int i) { return prefix + "-" + std::to_string(i); }
 
@@ -82,6 +85,24 @@ double inProcesses(const std::string& mode, const std::string& db) {
   return seconds;
 }
 
+// Lists a key with kSubkeys subkeys whole (as orvelix-reg list does) and by index.
+void listSubkeys(const std::string& db) {
+  Registry registry(db, kNoSysfs);
+  for (int i = 0; i < kSubkeys; ++i) registry.createKey(Hive::CurrentUser, std::string(kWideKey) + "\\k" + std::to_string(i));
+
+  auto start = Clock::now();
+  std::vector<std::string> names;
+  registry.subkeys(Hive::CurrentUser, kWideKey, names);
+  const double whole = secondsSince(start);
+  std::printf("%-44s %7zu in %6.3f s  (target: under 0.5 s)\n", "listing 16,000 subkeys at once", names.size(), whole);
+
+  start = Clock::now();
+  std::string name;
+  unsigned count = 0;
+  while (registry.enumSubkey(Hive::CurrentUser, kWideKey, count, name) == RegStatus::Ok) ++count;
+  print("listing 16,000 subkeys by index (a query each)", static_cast<int>(count), secondsSince(start));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +125,7 @@ int main(int argc, char** argv) {
 
   print("7 processes at once, writes (total)", kSingle, inProcesses("write", db));
   print("7 processes at once, reads (total)", kSingle, inProcesses("read", db));
+  listSubkeys(db);
 
   std::filesystem::remove_all(dir);
   return 0;

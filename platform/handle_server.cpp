@@ -160,6 +160,9 @@ DuplicateStatus requestDuplicate(pid_t ownerPid, int& fd) {
   }
   Fd sock(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (sock.get() < 0) return DuplicateStatus::OwnerUnreachable;
+  // Before connect: an owner that stopped with its backlog full would keep a blocking
+  // connect waiting for ever; the send time-out bounds it.
+  setIoTimeout(sock.get());
   int rc;
   do {
     rc = connect(sock.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
@@ -171,7 +174,6 @@ DuplicateStatus requestDuplicate(pid_t ownerPid, int& fd) {
   if (!peerIsOurUser(sock.get(), &servingPid) || servingPid != ownerPid) {
     return DuplicateStatus::OwnerUnreachable;
   }
-  setIoTimeout(sock.get());
 
   serial::Timeouts timeouts{};
   std::size_t got = 0;

@@ -2,29 +2,42 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orvelix::platform {
 namespace {
 
+// Without HOME, the password database says where our home is. Falling back to a
+// shared folder would let another user pre-create our folders there and read or
+// replace what we keep in them.
 std::string homeDir() {
   const char* home = getenv("HOME");
-  return home && *home ? home : "/tmp";
+  if (home && home[0] == '/') return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+    buffer.resize(buffer.size() * 2);
+  if (found && found->pw_dir && found->pw_dir[0] == '/') return found->pw_dir;
+  return {};
 }
 
 // An XDG variable is used only when it holds an absolute path.
-std::string xdgOr(const char* var, const std::string& fallback) {
+std::string xdgOr(const char* var, const char* belowHome) {
   const char* value = getenv(var);
   if (value && value[0] == '/') return value;
-  return fallback;
+  const std::string home = homeDir();
+  return home.empty() ? std::string() : home + belowHome;
 }
 
 std::string orvelixSubdir(const std::string& base) {
   if (base.empty()) return {};
   std::string dir = base + "/orvelix";
-  return makeDirs(dir) ? dir : std::string();
+  return makeDirs(dir) && ownFolder(dir, FolderAccess::Private) ? dir : std::string();
 }
 
 }  // namespace
@@ -40,9 +53,16 @@ bool makeDirs(const std::string& path, unsigned mode) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string configHome() { return xdgOr("XDG_CONFIG_HOME", homeDir() + "/.config"); }
-std::string stateHome() { return xdgOr("XDG_STATE_HOME", homeDir() + "/.local/state"); }
-std::string dataHome() { return xdgOr("XDG_DATA_HOME", homeDir() + "/.local/share"); }
+bool ownFolder(const std::string& path, FolderAccess access) {
+  struct stat st {};
+  if (path.empty() || lstat(path.c_str(), &st) != 0) return false;
+  const mode_t othersMayNot = access == FolderAccess::Private ? 077 : 022;
+  return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & othersMayNot) == 0;
+}
+
+std::string configHome() { return xdgOr("XDG_CONFIG_HOME", "/.config"); }
+std::string stateHome() { return xdgOr("XDG_STATE_HOME", "/.local/state"); }
+std::string dataHome() { return xdgOr("XDG_DATA_HOME", "/.local/share"); }
 
 // The fallback name in /tmp is predictable, so another user could create it first
 // and watch or replace what we put there; it is used only when it is a real folder
@@ -55,10 +75,7 @@ std::string runtimeDir() {
   }
   std::string dir = "/tmp/orvelix-" + std::to_string(getuid());
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  struct stat st {};
-  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return {};
-  if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0) return {};
-  return dir;
+  return ownFolder(dir, FolderAccess::Private) ? dir : std::string();
 }
 
 std::string orvelixConfigDir() { return orvelixSubdir(configHome()); }

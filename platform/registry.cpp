@@ -27,12 +27,6 @@ RegStatus guarded(Call&& call) noexcept {
   }
 }
 
-RegStatus pickByIndex(const std::vector<std::string>& names, unsigned index, std::string& name) {
-  if (index >= names.size()) return RegStatus::NoMoreItems;
-  name = names[index];
-  return RegStatus::Ok;
-}
-
 }  // namespace
 
 std::optional<RootedKey> parseRootedKey(std::string_view text) {
@@ -68,6 +62,37 @@ struct Registry::Impl {
   // The pointer points into the view, so a temporary view would leave it dangling.
   static const LiveKey* find(const std::optional<LiveView>&& view, const std::string& path) = delete;
 
+  // The stored subkeys of `path`, merged with the live ones when there are any.
+  RegStatus subkeys(Hive hive, const std::string& path, const LiveKey* live, std::vector<std::string>& names) {
+    const auto status = note(db.subkeys(hiveNumber(hive), path, names));
+    if (!live || status == RegStatus::Failed) return status;
+    for (const auto& liveName : live->subkeys) {
+      const bool stored = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+        return regpath::equalFolded(n, liveName);
+      });
+      if (!stored) names.push_back(liveName);
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return regpath::lessFolded(a, b); });
+    return RegStatus::Ok;
+  }
+
+  RegStatus values(Hive hive, const std::string& path, const LiveKey* live, NamedValues& values) {
+    const auto status = note(db.values(hiveNumber(hive), path, values));
+    if (!live || status == RegStatus::Failed) return status;
+    // What the device reports wins over a stale stored copy of the same value.
+    for (const auto& [liveName, liveData] : live->values) {
+      auto same = std::find_if(values.begin(), values.end(), [&](const auto& v) {
+        return regpath::equalFolded(v.first, liveName);
+      });
+      if (same != values.end()) same->second = liveData;
+      else values.emplace_back(liveName, liveData);
+    }
+    std::sort(values.begin(), values.end(),
+              [](const auto& a, const auto& b) { return regpath::lessFolded(a.first, b.first); });
+    return RegStatus::Ok;
+  }
+
   RegStatus refuseLiveWrite() {
     error = kLiveEntryError;
     return RegStatus::Failed;
@@ -83,7 +108,10 @@ struct Registry::Impl {
   std::string error;
 };
 
-std::string Registry::defaultPath() { return configHome() + "/orvelix/registry.db"; }
+std::string Registry::defaultPath() {
+  const std::string home = configHome();
+  return home.empty() ? std::string() : home + "/orvelix/registry.db";
+}
 
 std::string Registry::defaultSysfsRoot() {
   const char* root = std::getenv("ORVELIX_SYSFS_ROOT");
@@ -171,25 +199,35 @@ RegStatus Registry::deleteValue(Hive hive, std::string_view key, std::string_vie
   });
 }
 
+RegStatus Registry::subkeys(Hive hive, std::string_view key, std::vector<std::string>& names) {
+  return guarded([&] {
+    const auto path = regpath::normalize(key);
+    const auto view = impl_->liveView(hive, path);
+    return impl_->subkeys(hive, path, Impl::find(view, path), names);
+  });
+}
+
+RegStatus Registry::values(Hive hive, std::string_view key, NamedValues& values) {
+  return guarded([&] {
+    const auto path = regpath::normalize(key);
+    const auto view = impl_->liveView(hive, path);
+    return impl_->values(hive, path, Impl::find(view, path), values);
+  });
+}
+
+// Without live entries each index is one query on the store; with them the whole
+// merged list is built and indexed.
 RegStatus Registry::enumSubkey(Hive hive, std::string_view key, unsigned index, std::string& name) {
   return guarded([&] {
     const auto path = regpath::normalize(key);
     const auto view = impl_->liveView(hive, path);
     const LiveKey* live = Impl::find(view, path);
     if (!live) return impl_->note(impl_->db.subkeyAt(hiveNumber(hive), path, index, name));
-
     std::vector<std::string> names;
-    if (impl_->note(impl_->db.subkeys(hiveNumber(hive), path, names)) == RegStatus::Failed)
-      return RegStatus::Failed;
-    for (const auto& liveName : live->subkeys) {
-      const bool stored = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
-        return regpath::equalFolded(n, liveName);
-      });
-      if (!stored) names.push_back(liveName);
-    }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return regpath::lessFolded(a, b); });
-    return pickByIndex(names, index, name);
+    if (const auto status = impl_->subkeys(hive, path, live, names); status != RegStatus::Ok) return status;
+    if (index >= names.size()) return RegStatus::NoMoreItems;
+    name = names[index];
+    return RegStatus::Ok;
   });
 }
 
@@ -200,23 +238,11 @@ RegStatus Registry::enumValue(Hive hive, std::string_view key, unsigned index, s
     const auto view = impl_->liveView(hive, path);
     const LiveKey* live = Impl::find(view, path);
     if (!live) return impl_->note(impl_->db.valueAt(hiveNumber(hive), path, index, name, data));
-
-    NamedValues values;
-    if (impl_->note(impl_->db.values(hiveNumber(hive), path, values)) == RegStatus::Failed)
-      return RegStatus::Failed;
-    // What the device reports wins over a stale stored copy of the same value.
-    for (const auto& [liveName, liveData] : live->values) {
-      auto same = std::find_if(values.begin(), values.end(), [&](const auto& v) {
-        return regpath::equalFolded(v.first, liveName);
-      });
-      if (same != values.end()) same->second = liveData;
-      else values.emplace_back(liveName, liveData);
-    }
-    std::sort(values.begin(), values.end(),
-              [](const auto& a, const auto& b) { return regpath::lessFolded(a.first, b.first); });
-    if (index >= values.size()) return RegStatus::NoMoreItems;
-    name = values[index].first;
-    data = values[index].second;
+    NamedValues all;
+    if (const auto status = impl_->values(hive, path, live, all); status != RegStatus::Ok) return status;
+    if (index >= all.size()) return RegStatus::NoMoreItems;
+    name = all[index].first;
+    data = all[index].second;
     return RegStatus::Ok;
   });
 }

@@ -15,8 +15,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orvelix::platform {
+
+using NamedValues = std::vector<std::pair<std::string, std::string>>;
 
 enum class Hive { CurrentUser, LocalMachine };
 
@@ -38,7 +42,8 @@ std::optional<RootedKey> parseRootedKey(std::string_view text);
 
 class Registry {
  public:
-  // The store file of this user: $XDG_CONFIG_HOME/orvelix/registry.db.
+  // The store file of this user: $XDG_CONFIG_HOME/orvelix/registry.db; empty when
+  // there is no config home (every call then fails with a reason).
   static std::string defaultPath();
   // The sysfs root scanned for USB serial devices: $ORVELIX_SYSFS_ROOT or /sys.
   static std::string defaultSysfsRoot();
@@ -50,6 +55,8 @@ class Registry {
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
 
+  // Creating a key (also by setting a value) fails for a path deeper or longer than
+  // regpath::kMaxKeyDepth / kMaxKeyLength (registry_path.h).
   RegStatus createKey(Hive hive, std::string_view key);                 // with parents
   RegStatus keyExists(Hive hive, std::string_view key);                 // Ok or NotFound
   RegStatus deleteKey(Hive hive, std::string_view key);                 // with all subkeys and values
@@ -63,6 +70,10 @@ class Registry {
   RegStatus enumSubkey(Hive hive, std::string_view key, unsigned index, std::string& name);
   RegStatus enumValue(Hive hive, std::string_view key, unsigned index, std::string& name,
                       std::string& data);
+  // The same lists whole, in the same order: one query instead of one per index,
+  // for walking keys with many subkeys. NotFound when the key does not exist.
+  RegStatus subkeys(Hive hive, std::string_view key, std::vector<std::string>& names);
+  RegStatus values(Hive hive, std::string_view key, NamedValues& values);
 
   // How long a write waits for another process's write to finish before it reports
   // Failed (default 5 s).

@@ -2,16 +2,24 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/paths.h"
+#include "platform/private_file.h"
 #include "platform/registry_path.h"
 
 namespace orvelix::platform {
 namespace {
 
 // Keys and value names keep the case they were created with and compare with NOCASE,
-// so the primary keys themselves refuse two names that differ only in case.
+// so the primary keys themselves refuse two names that differ only in case. The
+// index holds siblings in enumeration order, so walking them needs no sort.
+// Layout 1 had an index without the second order term; it is replaced on open.
+constexpr int kLayout = 2;
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS reg_keys("
     "  hive INTEGER NOT NULL,"
@@ -19,18 +27,17 @@ constexpr const char* kSchema =
     "  parent TEXT NOT NULL COLLATE NOCASE,"
     "  name TEXT NOT NULL,"
     "  PRIMARY KEY(hive, path)) WITHOUT ROWID;"
-    "CREATE INDEX IF NOT EXISTS reg_keys_by_parent ON reg_keys(hive, parent, name COLLATE NOCASE);"
+    "DROP INDEX IF EXISTS reg_keys_by_parent;"
+    "CREATE INDEX IF NOT EXISTS reg_keys_in_order ON reg_keys(hive, parent, name COLLATE NOCASE, name);"
     "CREATE TABLE IF NOT EXISTS reg_values("
     "  hive INTEGER NOT NULL,"
     "  key TEXT NOT NULL COLLATE NOCASE,"
     "  name TEXT NOT NULL COLLATE NOCASE,"
     "  data TEXT NOT NULL,"
     "  PRIMARY KEY(hive, key, name)) WITHOUT ROWID;"
-    // Lets a later layout recognise and convert stores written by this one.
-    "PRAGMA user_version=1;";
+    "PRAGMA user_version=2;";
 
-constexpr const char* kHasSchema =
-    "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('reg_keys','reg_values')";
+constexpr const char* kLayoutVersion = "PRAGMA user_version";
 constexpr const char* kBegin = "BEGIN IMMEDIATE";
 constexpr const char* kCommit = "COMMIT";
 constexpr const char* kRollback = "ROLLBACK";
@@ -172,10 +179,16 @@ bool RegistryDb::openAndPrepare() {
     return false;
   }
   const auto slash = path_.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !makeDirs(path_.substr(0, slash))) {
-    lastError_ = path_.substr(0, slash) + ": cannot create this folder";
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+  if (!makeDirs(folder)) {
+    lastError_ = folder + ": cannot create this folder";
     return false;
   }
+  if (!ownFolder(folder, FolderAccess::OthersMayRead)) {
+    lastError_ = folder + ": not a folder of this user that only this user may write into";
+    return false;
+  }
+  if (!preparePrivateFile()) return false;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -206,11 +219,42 @@ bool RegistryDb::openAndPrepare() {
   return true;
 }
 
+// The store holds the user's settings: a new one is created private (SQLite gives its
+// journal files the same mode), and one of ours that others may read (left by an
+// older version) is made private. The file is never opened here, only by SQLite:
+// closing a descriptor of it would drop the locks SQLite holds in this process.
+bool RegistryDb::preparePrivateFile() {
+  struct stat st {};
+  if (lstat(path_.c_str(), &st) != 0) {
+    if (errno != ENOENT) {
+      lastError_ = path_ + ": " + std::strerror(errno);
+      return false;
+    }
+    if (!putPrivateFile(path_, {}, false) && errno != EEXIST) {
+      lastError_ = path_ + ": cannot create the store: " + std::strerror(errno);
+      return false;
+    }
+    if (lstat(path_.c_str(), &st) != 0) {
+      lastError_ = path_ + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  if (!S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+    lastError_ = path_ + ": not a file of this user";
+    return false;
+  }
+  if ((st.st_mode & 077) != 0 && chmod(path_.c_str(), 0600) != 0) {
+    lastError_ = path_ + ": cannot make the store private: " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 bool RegistryDb::createSchema() {
   {
-    Statement has(statement(kHasSchema));
-    if (!has || has.step() != SQLITE_ROW) return false;
-    if (has.number(0) == 2) return true;
+    Statement layout(statement(kLayoutVersion));
+    if (!layout || layout.step() != SQLITE_ROW) return false;
+    if (layout.number(0) >= kLayout) return true;
   }
   WriteTransaction tx(*this);
   if (!tx.active()) return false;
@@ -259,6 +303,11 @@ RegStatus RegistryDb::keyExists(int hive, const std::string& path) {
   return existsInOpenDb(hive, path);
 }
 
+bool RegistryDb::creatable(const std::string& path) {
+  lastError_ = regpath::keyPathProblem(path);
+  return lastError_.empty();
+}
+
 RegStatus RegistryDb::insertKeyWithParents(int hive, const std::string& path) {
   const auto parts = regpath::split(path);
   for (std::size_t depth = 1; depth <= parts.size(); ++depth) {
@@ -274,7 +323,7 @@ RegStatus RegistryDb::insertKeyWithParents(int hive, const std::string& path) {
 }
 
 RegStatus RegistryDb::createKey(int hive, const std::string& path) {
-  if (!handle()) return RegStatus::Failed;
+  if (!creatable(path) || !handle()) return RegStatus::Failed;
   WriteTransaction tx(*this);
   if (!tx.active()) return fail("starting a write");
   if (auto status = insertKeyWithParents(hive, path); status != RegStatus::Ok) return status;
@@ -303,7 +352,7 @@ RegStatus RegistryDb::deleteKey(int hive, const std::string& path) {
 
 RegStatus RegistryDb::setValue(int hive, const std::string& path, std::string_view name,
                                std::string_view data) {
-  if (!handle()) return RegStatus::Failed;
+  if (!creatable(path) || !handle()) return RegStatus::Failed;
   WriteTransaction tx(*this);
   if (!tx.active()) return fail("starting a write");
   if (auto status = insertKeyWithParents(hive, path); status != RegStatus::Ok) return status;

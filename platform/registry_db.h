@@ -19,8 +19,6 @@ struct sqlite3_stmt;
 
 namespace orvelix::platform {
 
-using NamedValues = std::vector<std::pair<std::string, std::string>>;
-
 class RegistryDb {
  public:
   explicit RegistryDb(std::string path);
@@ -52,10 +50,12 @@ class RegistryDb {
  private:
   sqlite3* handle();
   bool openAndPrepare();
+  bool preparePrivateFile();
   bool createSchema();
   void closeHandle();
   sqlite3_stmt* statement(const char* sql);
   RegStatus fail(const char* what);
+  bool creatable(const std::string& path);  // sets lastError_ when not
   RegStatus insertKeyWithParents(int hive, const std::string& path);
   RegStatus existsInOpenDb(int hive, const std::string& path);
 

@@ -45,6 +45,17 @@ std::string join(const std::vector<std::string>& parts, std::size_t count) {
   return out;
 }
 
+std::string keyPathProblem(std::string_view path) {
+  const auto depth = static_cast<std::size_t>(std::count(path.begin(), path.end(), '\\')) + 1;
+  if (!path.empty() && depth > kMaxKeyDepth)
+    return "key path too deep (" + std::to_string(depth) + " levels; at most " + std::to_string(kMaxKeyDepth) +
+           ")";
+  if (path.size() > kMaxKeyLength)
+    return "key path too long (" + std::to_string(path.size()) + " bytes; at most " +
+           std::to_string(kMaxKeyLength) + ")";
+  return {};
+}
+
 bool isAtOrBelow(std::string_view path, std::string_view base) {
   if (base.empty()) return true;
   if (path.size() < base.size() || !equalFolded(path.substr(0, base.size()), base)) return false;

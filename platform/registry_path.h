@@ -22,6 +22,14 @@ inline std::string normalize(std::string_view path) {
   return join(parts, parts.size());
 }
 
+// Keys the store creates stay within these bounds: every key stores the paths of all
+// its ancestors, so the room one key takes grows with depth times length. The
+// system's own keys are a few levels deep.
+inline constexpr std::size_t kMaxKeyDepth = 32;
+inline constexpr std::size_t kMaxKeyLength = 1024;  // bytes of the normalized path
+// Why a key with this normalized path cannot be created, in words; empty when it can.
+std::string keyPathProblem(std::string_view path);
+
 // True when `path` equals `base` or lies below it (both normalized, compared folded).
 bool isAtOrBelow(std::string_view path, std::string_view base);
 

@@ -38,6 +38,13 @@ bool holdsFinishedImage(int fd) {
          magic == kTrailerMagic;
 }
 
+// A record another user made (or linked elsewhere) would let that user set what every
+// process of ours reads: the language, the owner's pid, a lock holder that never dies.
+bool isOurOwnRecordFile(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() && st.st_nlink == 1;
+}
+
 int flockRetry(int fd, int operation) {
   int rc;
   do {
@@ -101,6 +108,10 @@ std::unique_ptr<SharedRecordMapping> SharedRecordMapping::open(const std::string
   if (path.empty()) return nullptr;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return nullptr;
+  if (!isOurOwnRecordFile(fd)) {
+    ::close(fd);
+    return nullptr;
+  }
 
   bool initialised = false;
   bool ready = false;

@@ -63,11 +63,12 @@ static_assert(offsetof(SharedImage, trailer) == 136);
 // The initial image: every field as the record is defined when first mapped.
 SharedImage initialSharedImage();
 
-// The mapped file $XDG_RUNTIME_DIR/orvelix/tklshared (mode 0600).
+// The mapped file $XDG_RUNTIME_DIR/orvelix/tklshared (mode 0600). Only a regular file
+// of this user with one link is used.
 class SharedRecordMapping {
  public:
   static std::string defaultPath();
-  // nullptr when the file cannot be created, locked or mapped.
+  // nullptr when the file cannot be created, locked or mapped, or is not ours.
   static std::unique_ptr<SharedRecordMapping> open(const std::string& path = defaultPath());
   ~SharedRecordMapping();  // unmaps and releases the shared lock
   SharedRecordMapping(const SharedRecordMapping&) = delete;

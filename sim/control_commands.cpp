@@ -1,8 +1,11 @@
 // The control socket's commands (listed in orvelix-sim --help).
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 #include "sim/crc32.h"
@@ -49,10 +52,23 @@ std::string imageJson(JsonObject json, const std::string& image, size_t pages) {
       .str();
 }
 
+// Always a new file: the path comes from whoever may use the control socket, so an
+// existing file, or a link planted under that name, is never written through.
 std::string saveImage(const std::string& path, const std::string& image) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(image.data(), static_cast<std::streamsize>(image.size()));
-  return out ? ok() : jsonError("cannot write " + path);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return jsonError("cannot write a new file " + path + ": " + std::strerror(errno));
+  size_t done = 0;
+  while (done < image.size()) {
+    const ssize_t n = ::write(fd, image.data() + done, image.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 || done != image.size()) {
+    ::unlink(path.c_str());
+    return jsonError("cannot write " + path);
+  }
+  return ok();
 }
 }  // namespace
 
@@ -150,7 +166,9 @@ std::string Simulator::control(const std::string& line) {
     faults_.delayMs = static_cast<int>(a);
     return ok();
   }
-  if (verb == "baud" && w.size() == 2 && toInt(w[1], a) && a >= 0) {
+  if (verb == "baud") {
+    if (w.size() != 2 || !toInt(w[1], a) || a < 0 || a > kMaxBaud)
+      return jsonError("usage: baud B (0: off; at most " + std::to_string(kMaxBaud) + ")");
     faults_.baud = static_cast<int>(a);
     return ok();
   }

@@ -1,10 +1,13 @@
 #include "sim/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <string_view>
+
+#include "sim/output_queue.h"
 
 namespace orvelix::sim {
 
@@ -16,10 +19,11 @@ bool parseNumber(std::string_view text, T& out, int base = 10) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// Infinities and NaN would turn into undefined step counts and readings.
 bool parseDouble(const std::string& text, double& out) {
   char* end = nullptr;
   out = std::strtod(text.c_str(), &end);
-  return !text.empty() && end && *end == '\0';
+  return !text.empty() && end && *end == '\0' && std::isfinite(out);
 }
 }  // namespace
 
@@ -84,8 +88,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
   }
   const auto& w = o.device.wheel;
-  if (w.slots < 1 || w.stepsPerSlot < 1 || w.markWidth < 1 || o.baud < 0 || o.restartGapMs < 0) {
-    error = "wheel geometry, baud and restart gap must be positive";
+  if (w.slots < 1 || w.stepsPerSlot < 1 || w.markWidth < 1 || o.restartGapMs < 0) {
+    error = "wheel geometry and restart gap must be positive";
+    return false;
+  }
+  if (o.baud < 0 || o.baud > kMaxBaud) {
+    error = "--baud must be 0 (off) or up to " + std::to_string(kMaxBaud);
     return false;
   }
   return true;
@@ -110,13 +118,15 @@ Options:
   --boot                 start in the boot code (version 1xxxx)
   --com N                use COMN (default: the first number from 50 on that no
                          SERIALCOMM mapping uses); kept across restarts and replugs
-  --control PATH         control socket (default $XDG_RUNTIME_DIR/orvelix/sim-<pid>.sock)
+  --control PATH         control socket (default $XDG_RUNTIME_DIR/orvelix/sim-<pid>.sock);
+                         only a socket of ours left there is replaced, nothing else
   --time-scale F         motion runs F times faster than the wall clock (default 1)
   --temp-int RAW         raw reading of the internal sensor (default 511)
   --temp-ext RAW         raw reading of the external sensor (default 334)
   --temp-drift R         both sensors drift by R raw units per (scaled) minute (default 0)
   --restart-gap MS       how long the device is gone while it restarts (default 700)
-  --baud B               slow line: reply bytes paced at B/10 bytes per second (default off)
+  --baud B               slow line: reply bytes paced at B/10 bytes per second (default 0:
+                         off; at most 10000000)
   --samba-chipid HEX     chip identification word of the boot assistant (default 27550940)
 
 Filter wheel (index sensor on analog input (1, 8) for the MAIN motor, port 0, and
@@ -148,12 +158,14 @@ command text exactly as received + ":" + value + "#"):
   new path with the same COM name. "orvelix samba 1" comes back as the boot
   assistant's port (VID_03EB&PID_6124, "AT91 USB to Serial Converter (COMm)")
   speaking its monitor protocol (N# T# V# w W S R G#); G# returns to the controller.
+  R reads at most to the end of the flash or SRAM it starts in, nothing elsewhere.
   The boot code knows only version, echo, samba, bootfrom, stofb and writefb.
   Error replies ":error N": 1 unknown command, 2 wrong argument count or not a
   number, 3 out of range, 4 bad chunk letters or checksum, 5 bad flash address/offset.
 
 Control socket (one command per line, one JSON line back: {"ok":true,...} or
-{"ok":false,"error":"..."}):
+{"ok":false,"error":"..."}; private to the user who started the simulator; a client
+that lets more than 4 MiB of answers pile up unread is disconnected):
   state                      motors, pins, temps, firmware, mode, pty, com, connected
   frames | frames clear      received frames, oldest first (last 1000)
   set temp 0|1 RAW           set pos PORT N           set version N
@@ -167,13 +179,13 @@ Control socket (one command per line, one JSON line back: {"ok":true,...} or
   echo-only PREFIX | echo-only off   those get an echo without ":" and value
   split MS | split off       replies go out in two writes MS apart
   delay MS                   every reply waits MS (0: off)
-  baud B                     slow line (0: off)
+  baud B                     slow line (0: off; at most 10000000)
   faults off                 all of the above off
   flash                      stored application image: pages, size, crc32
-  flash save PATH            write the stored application image to PATH
+  flash save PATH            write the stored application image to a new file PATH
   samba                      boot assistant: register writes in order, gpnvm, flash pages,
                              size, crc32
-  samba save PATH            write the boot assistant's flash to PATH
+  samba save PATH            write the boot assistant's flash to a new file PATH
   quit                       end the simulator
 )HELP";
 }

@@ -1,5 +1,6 @@
 #include "sim/samba_monitor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -28,16 +29,24 @@ void SambaMonitor::resetSession() {
   goRequested_ = false;
   line_.clear();
   dataLeft_ = 0;
+  input_.clear();
+  readLeft_ = 0;
+  promptAfterRead_ = false;
 }
 
-void SambaMonitor::feed(std::string_view bytes, std::string& out) {
-  for (char c : bytes) {
+void SambaMonitor::answer(std::string& out, size_t limit) {
+  size_t used = 0;
+  while (!goRequested_ && out.size() < limit) {
+    if (readLeft_ > 0) {
+      continueRead(out, limit);
+      continue;
+    }
+    if (used == input_.size()) break;
+    const char c = input_[used++];
     if (dataLeft_ > 0) {
       writeByte(dataAddress_++, static_cast<uint8_t>(c));
       --dataLeft_;
-      continue;
-    }
-    if (c == '#') {
+    } else if (c == '#') {
       command(line_, out);
       line_.clear();
     } else if (line_.size() < kMaxLine) {
@@ -45,6 +54,31 @@ void SambaMonitor::feed(std::string_view bytes, std::string& out) {
     } else {
       line_.clear();  // nothing this long is a command; wait for the next "#"
     }
+  }
+  input_.erase(0, used);
+}
+
+// Reads never run past the memory modelled: a count of up to 4 GiB must not become
+// an answer of that size.
+void SambaMonitor::startRead(uint32_t address, uint32_t count) {
+  uint32_t available = 0;
+  if (address >= kFlashBase && address - kFlashBase < kPages * kPageSize)
+    available = kFlashBase + kPages * kPageSize - address;
+  else if (address >= kSramBase && address - kSramBase < kSramSize)
+    available = kSramBase + kSramSize - address;
+  readAddress_ = address;
+  readLeft_ = std::min(count, available);
+  promptAfterRead_ = terminal_;
+}
+
+void SambaMonitor::continueRead(std::string& out, size_t limit) {
+  while (readLeft_ > 0 && out.size() < limit) {
+    out += static_cast<char>(readByte(readAddress_++));
+    --readLeft_;
+  }
+  if (readLeft_ == 0 && promptAfterRead_) {
+    out += "\n\r>";
+    promptAfterRead_ = false;
   }
 }
 
@@ -82,7 +116,8 @@ void SambaMonitor::command(std::string_view text, std::string& out) {
       break;
     case 'R':
       if (parsePair(args, a, b)) {
-        for (uint32_t i = 0; i < b; ++i) out += static_cast<char>(readByte(a + i));
+        startRead(a, b);
+        if (readLeft_ > 0) return;  // the prompt follows the last byte
       }
       break;
     case 'G': goRequested_ = true; return;

@@ -8,7 +8,8 @@
 //   w<addr>,4#    read a 32-bit word: 4 raw bytes little-endian (terminal mode: "0x%08X")
 //   W<addr>,<v>#  write a 32-bit word; no answer
 //   S<addr>,<n>#  followed by exactly n raw bytes: write memory
-//   R<addr>,<n>#  n raw bytes back
+//   R<addr>,<n>#  n raw bytes back (at most to the end of the flash or SRAM that
+//                 holds addr; nothing outside them)
 //   G<addr>#      leave the monitor and run
 // Flash sits at 0x100000 in 256-byte pages; bytes written there land in the page's
 // latch and reach flash only with a write-page command on the flash controller.
@@ -37,8 +38,14 @@ class SambaMonitor {
 
   explicit SambaMonitor(uint32_t chipId = 0x27550940) : chipId_(chipId) {}
 
-  // Consumes bytes from the host; appends the answer bytes to `out`.
-  void feed(std::string_view bytes, std::string& out);
+  // Takes bytes from the host; they are acted on by answer().
+  void feed(std::string_view bytes) { input_.append(bytes); }
+  // Acts on the bytes fed so far, in order, and appends at most about `limit` answer
+  // bytes to `out`. A long read answer is produced in pieces over several calls, and
+  // what the host sent after it waits meanwhile, as on the chip.
+  void answer(std::string& out, size_t limit);
+  // Input or a read answer is waiting for answer().
+  bool busy() const { return !goRequested_ && (readLeft_ > 0 || !input_.empty()); }
   // Set once the host sent G#: the caller restarts into the normal firmware.
   bool goRequested() const { return goRequested_; }
   void resetSession();  // a new connection: terminal mode, no half-read command
@@ -56,6 +63,8 @@ class SambaMonitor {
  private:
   using Page = std::array<uint8_t, kPageSize>;
   void command(std::string_view text, std::string& out);
+  void startRead(uint32_t address, uint32_t count);
+  void continueRead(std::string& out, size_t limit);
   uint32_t readWord(uint32_t address);
   void writeWord(uint32_t address, uint32_t value);
   void writeByte(uint32_t address, uint8_t value);
@@ -68,6 +77,10 @@ class SambaMonitor {
   std::string line_;
   uint32_t dataAddress_ = 0;
   uint32_t dataLeft_ = 0;  // raw bytes still expected after an S command
+  std::string input_;      // from the host, not acted on yet
+  uint32_t readAddress_ = 0;
+  uint32_t readLeft_ = 0;  // bytes of an R answer still to produce
+  bool promptAfterRead_ = false;
   uint32_t flashMode_ = 0;
   bool programmingError_ = false;
   uint32_t gpnvm_ = 0;

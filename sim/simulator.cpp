@@ -22,6 +22,9 @@ constexpr int64_t kDrainPollUs = 2'000;
 constexpr int64_t kDrainUnseenMinUs = 100'000;
 constexpr int64_t kReconnectRetryUs = 500'000;
 constexpr int kFirstComNumber = 50;
+// The boot assistant's answers go to the output queue in pieces of about this size,
+// the next once the line has taken the last.
+constexpr size_t kSambaPiece = 16 * 1024;
 
 std::string lowered(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -165,22 +168,28 @@ void Simulator::run(int stopFd) {
     int64_t wakeUs = -1;
     advanceSwitch(now, wakeUs);
     if (pty_.isOpen()) {
+      answerBootAssistant(now);
       const int64_t next = output_.flush(pty_.masterFd(), now, faults_.baud);
       if (next >= 0 && (wakeUs < 0 || next < wakeUs)) wakeUs = next;
     }
+    // While the boot assistant still has an answer to give, the host's next bytes wait
+    // in the pty, as they would in the chip's USB buffers.
+    const bool steady = pty_.isOpen() && phase_ == Phase::Steady;
+    const bool sambaBusy = steady && mode_ == Mode::BootAssistant && samba_.busy();
+    if (sambaBusy && output_.empty()) wakeUs = now;
     std::vector<pollfd> fds{{stopFd, POLLIN, 0}};
-    const bool watchPty = pty_.isOpen() && phase_ == Phase::Steady;
+    const bool watchPty = steady && !sambaBusy;
     if (pty_.isOpen() && (watchPty || output_.waitingForRoom())) {
       const short events = static_cast<short>((watchPty ? POLLIN : 0) | (output_.waitingForRoom() ? POLLOUT : 0));
       fds.push_back({pty_.masterFd(), events, 0});
     }
-    controlServer_.addPollFds(fds);
+    controlServer_.addPollFds(fds, now, wakeUs);
     int timeoutMs = -1;
     if (wakeUs >= 0) timeoutMs = static_cast<int>(std::clamp<int64_t>((wakeUs - nowUs() + 999) / 1000, 0, 60'000));
     if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) break;
     if (fds[0].revents) break;
     if (watchPty && (fds[1].revents & POLLIN)) onPtyInput();
-    controlServer_.service(fds, [this](const std::string& line) { return control(line); });
+    controlServer_.service(fds, nowUs(), [this](const std::string& line) { return control(line); });
   }
 }
 
@@ -190,15 +199,22 @@ void Simulator::onPtyInput() {
   if (n <= 0) return;  // EAGAIN, or EIO in the instant no slave is open: nothing to do
   const std::string_view bytes(buf, static_cast<size_t>(n));
   if (mode_ == Mode::BootAssistant) {
-    std::string answer;
-    samba_.feed(bytes, answer);
-    output_.push(nowUs(), std::move(answer));
-    if (samba_.goRequested()) beginSwitch(AfterReply::RestartIntoApplication);
+    samba_.feed(bytes);
     return;
   }
   parser_.feed(bytes, [this](const std::string& payload) {
     if (phase_ == Phase::Steady) onFrame(payload);
   });
+}
+
+void Simulator::answerBootAssistant(int64_t now) {
+  if (mode_ != Mode::BootAssistant || phase_ != Phase::Steady) return;
+  while (samba_.busy() && output_.queuedBytes() < kSambaPiece) {
+    std::string piece;
+    samba_.answer(piece, kSambaPiece);
+    output_.push(now, std::move(piece));
+  }
+  if (samba_.goRequested()) beginSwitch(AfterReply::RestartIntoApplication);
 }
 
 void Simulator::onFrame(const std::string& payload) {

@@ -40,6 +40,7 @@ class Simulator {
   void beginSwitch(AfterReply what);
   void applySwitch();
   void onPtyInput();
+  void answerBootAssistant(int64_t now);
   void onFrame(const std::string& payload);
   void advanceSwitch(int64_t now, int64_t& wakeUs);
   std::string control(const std::string& line);

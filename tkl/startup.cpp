@@ -1,17 +1,18 @@
 // The per-user start-up list: the Run value in the registry and, so that the program
 // really starts with the desktop session, an XDG autostart entry beside it.
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
 #include "platform/paths.h"
+#include "platform/private_file.h"
 #include "platform/registry.h"
 #include "tkl/export_guard.h"
 #include "tkl/tkl.h"
 
 namespace {
 
+using orvelix::platform::FolderAccess;
 using orvelix::platform::Hive;
 using orvelix::platform::RegStatus;
 using orvelix::platform::Registry;
@@ -25,7 +26,10 @@ bool UsableName(const char* name) {
   return n != "." && n != ".." && n.find('/') == std::string_view::npos;
 }
 
-std::string AutostartDir() { return orvelix::platform::configHome() + "/autostart"; }
+std::string AutostartDir() {
+  const std::string home = orvelix::platform::configHome();
+  return home.empty() ? std::string() : home + "/autostart";
+}
 std::string DesktopEntryPath(const char* name) { return AutostartDir() + "/" + name + ".desktop"; }
 
 // Exec= takes the command line with the desktop-entry escapes: "\\" for a backslash
@@ -47,29 +51,36 @@ std::string NameValue(std::string_view name) {
   return out;
 }
 
+std::string DesktopEntryText(const char* name, const char* commandLine) {
+  return "[Desktop Entry]\nType=Application\nName=" + NameValue(name) + "\nExec=" + ExecValue(commandLine) +
+         "\nX-GNOME-Autostart-enabled=true\n";
+}
+
+// The folder must be ours and closed to other users' writes: otherwise whoever may
+// write there could swap the entry for one that runs their program at our login.
 bool WriteDesktopEntry(const char* name, const char* commandLine) {
-  if (!orvelix::platform::makeDirs(AutostartDir(), 0700)) return false;
-  std::string path = DesktopEntryPath(name);
-  std::string temp = path + ".tmp";
-  std::string text = "[Desktop Entry]\nType=Application\nName=" + NameValue(name) +
-                     "\nExec=" + ExecValue(commandLine) + "\nX-GNOME-Autostart-enabled=true\n";
-  FILE* file = std::fopen(temp.c_str(), "w");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = std::fclose(file) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  unlink(temp.c_str());
-  return false;
+  const std::string dir = AutostartDir();
+  if (dir.empty() || !orvelix::platform::makeDirs(dir, 0700) ||
+      !orvelix::platform::ownFolder(dir, FolderAccess::OthersMayRead))
+    return false;
+  return orvelix::platform::putPrivateFile(DesktopEntryPath(name), DesktopEntryText(name, commandLine), true);
 }
 
 }  // namespace
 
+// Both the Run value and the desktop entry, or neither: when the entry cannot be
+// written, the value goes back to what it was.
 extern "C" int32_t AddToStartup(const char* name, const char* commandLine) {
   if (!UsableName(name) || commandLine == nullptr) return -1;
   return tkl::Guarded(-1, [&] {
     Registry registry;
+    std::string previous;
+    const bool listed = registry.getValue(Hive::CurrentUser, kRunKey, name, previous) == RegStatus::Ok;
     if (registry.setValue(Hive::CurrentUser, kRunKey, name, commandLine) != RegStatus::Ok) return -1;
-    return WriteDesktopEntry(name, commandLine) ? 0 : -1;
+    if (WriteDesktopEntry(name, commandLine)) return 0;
+    if (listed) registry.setValue(Hive::CurrentUser, kRunKey, name, previous);
+    else registry.deleteValue(Hive::CurrentUser, kRunKey, name);
+    return -1;
   });
 }
 
@@ -77,7 +88,7 @@ extern "C" int32_t RemoveFromStartup(const char* name) {
   if (!UsableName(name)) return -1;
   return tkl::Guarded(-1, [&] {
     Registry registry;
-    unlink(DesktopEntryPath(name).c_str());  // both go, whichever of them exists
+    if (!AutostartDir().empty()) unlink(DesktopEntryPath(name).c_str());  // both go, whichever exists
     return registry.deleteValue(Hive::CurrentUser, kRunKey, name) == RegStatus::Ok ? 0 : -1;
   });
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/registry_path.h"
 
 namespace {
 
@@ -28,17 +29,47 @@ constexpr const char* kUsage =
     "       orvelix-reg delete KEY [NAME]      one value, or KEY with all its subkeys\n"
     "       orvelix-reg list   KEY             subkeys (ending in \\), then NAME=DATA lines\n"
     "       orvelix-reg export [KEY]           everything below KEY (default: both hives) as text\n"
-    "KEY starts with HKCU\\ or HKLM\\ (or HKEY_CURRENT_USER\\, HKEY_LOCAL_MACHINE\\).\n";
+    "KEY starts with HKCU\\ or HKLM\\ (or HKEY_CURRENT_USER\\, HKEY_LOCAL_MACHINE\\).\n"
+    "Escapes, so that what list and export print reads back without doubt:\n"
+    "  - key names (list's subkey lines, export's [KEY] lines) and list's value NAMEs write\n"
+    "    control characters (below 0x20, and 0x7F), \"%\" and \"=\" as %XX, two hex digits\n"
+    "    (a line break is %0A); list's DATA does the same with control characters and \"%\";\n"
+    "  - list shows the default value's name as @ and a value named \"@\" as %40;\n"
+    "  - export writes values as \"NAME\"=\"DATA\" (the default value as @=\"DATA\") with \\\\ for\n"
+    "    a backslash, \\\" for a quote, \\n, \\r, and \\xHH for other control characters.\n"
+    "get prints DATA as it is.\n";
 
 int badUsage(std::string_view why) {
   std::cerr << "orvelix-reg: " << why << "\n" << kUsage;
   return kBadUsage;
 }
 
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+std::string hexByte(char c) {
+  char buf[3];
+  std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(c));
+  return buf;
+}
+
+// %XX for control characters, "%" itself and the characters in `also`.
+std::string percentEscaped(std::string_view text, std::string_view also) {
+  std::string out;
+  for (char c : text) {
+    if (isControl(c) || c == '%' || also.find(c) != std::string_view::npos) out += "%" + hexByte(c);
+    else out += c;
+  }
+  return out;
+}
+
+// Key and value names: "=" too, so that NAME=DATA splits at its first "=".
+std::string escapedName(std::string_view name) { return percentEscaped(name, "="); }
+
 std::string hiveName(Hive hive) { return hive == Hive::CurrentUser ? "HKCU" : "HKLM"; }
 
+// Components never hold a backslash, so escaping the whole path escapes each of them.
 std::string displayName(const RootedKey& key) {
-  return key.path.empty() ? hiveName(key.hive) : hiveName(key.hive) + "\\" + key.path;
+  return key.path.empty() ? hiveName(key.hive) : hiveName(key.hive) + "\\" + escapedName(key.path);
 }
 
 RootedKey child(const RootedKey& key, const std::string& name) {
@@ -69,7 +100,7 @@ std::string quoted(std::string_view text) {
       case '"': out += "\\\""; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
-      default: out += c;
+      default: out += isControl(c) ? "\\x" + hexByte(c) : std::string(1, c);
     }
   }
   return out + "\"";
@@ -78,26 +109,22 @@ std::string quoted(std::string_view text) {
 // Subkeys and values of one key, read completely before anything is printed.
 struct KeyContent {
   std::vector<std::string> subkeys;
-  std::vector<std::pair<std::string, std::string>> values;
+  orvelix::platform::NamedValues values;
 };
 
 RegStatus readKey(Registry& registry, const RootedKey& key, KeyContent& content) {
-  std::string name, data;
-  RegStatus status;
-  for (unsigned i = 0; (status = registry.enumSubkey(key.hive, key.path, i, name)) == RegStatus::Ok; ++i)
-    content.subkeys.push_back(name);
-  if (status != RegStatus::NoMoreItems) return status;
-  for (unsigned i = 0;
-       (status = registry.enumValue(key.hive, key.path, i, name, data)) == RegStatus::Ok; ++i)
-    content.values.emplace_back(name, data);
-  return status == RegStatus::NoMoreItems ? RegStatus::Ok : status;
+  const RegStatus status = registry.subkeys(key.hive, key.path, content.subkeys);
+  return status == RegStatus::Ok ? registry.values(key.hive, key.path, content.values) : status;
 }
 
 int list(Registry& registry, const RootedKey& key) {
   KeyContent content;
   if (int code = report(readKey(registry, key, content), registry, displayName(key))) return code;
-  for (const auto& name : content.subkeys) std::cout << name << "\\\n";
-  for (const auto& [name, data] : content.values) std::cout << (name.empty() ? "@" : name) << "=" << data << "\n";
+  for (const auto& name : content.subkeys) std::cout << escapedName(name) << "\\\n";
+  for (const auto& [name, data] : content.values) {
+    const std::string shownName = name.empty() ? "@" : name == "@" ? "%40" : escapedName(name);
+    std::cout << shownName << "=" << percentEscaped(data, "") << "\n";
+  }
   return 0;
 }
 
@@ -142,7 +169,11 @@ int run(const std::vector<std::string>& args) {
   if (!key) return badUsage("\"" + args[1] + "\" is not a key: it must start with HKCU\\ or HKLM\\");
   const std::string keyName = displayName(*key);
 
-  if (verb == "set") return report(registry.setValue(key->hive, key->path, args[2], args[3]), registry, keyName);
+  if (verb == "set") {
+    if (std::string problem = orvelix::platform::regpath::keyPathProblem(key->path); !problem.empty())
+      return badUsage(problem);
+    return report(registry.setValue(key->hive, key->path, args[2], args[3]), registry, keyName);
+  }
   if (verb == "get") {
     std::string data;
     const int code = report(registry.getValue(key->hive, key->path, args[2], data), registry,

@@ -4,7 +4,9 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/handle_server.h"
 #include "platform/serial.h"
@@ -101,4 +103,47 @@ TEST(APortDuplicate, FailsWhenTheOwnersPortIsGone) {
   int dup = -1;
   EXPECT_EQ(requestDuplicate(getpid(), dup), DuplicateStatus::DuplicationFailed);
   EXPECT_FALSE(HandleServer(-1).ok());
+}
+
+TEST(APortDuplicate, IsGivenUpWhenTheOwnerStoppedWithAFullBacklog) {
+  ScopedUserState state;
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  ChildProcess owner({testBinPath("io_port_owner"), pty.slavePath()}, true);
+  std::string line;
+  ASSERT_TRUE(owner.readLine(line));
+  ASSERT_EQ(line, "serving");
+  owner.signal(SIGSTOP);
+
+  // Connections nobody accepts, until the owner's backlog takes no more.
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  handleSocketPath(owner.pid()).copy(addr.sun_path, sizeof addr.sun_path - 1);
+  std::vector<int> waiting;
+  while (waiting.size() < 1000) {
+    const int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      close(sock);
+      break;
+    }
+    waiting.push_back(sock);
+  }
+
+  // Asked in a child, so that a request that hangs fails this test instead of stalling it.
+  const pid_t asker = fork();
+  if (asker == 0) {
+    int dup = -1;
+    _exit(requestDuplicate(owner.pid(), dup) == DuplicateStatus::OwnerUnreachable ? 0 : 1);
+  }
+  int status = -1;
+  const bool answered = orvelix::testing::waitUntil(
+      [&] { return waitpid(asker, &status, WNOHANG) == asker; }, std::chrono::seconds(15));
+  if (!answered) {
+    kill(asker, SIGKILL);
+    waitpid(asker, nullptr, 0);
+  }
+  EXPECT_TRUE(answered) << "the request waited for ever";
+  EXPECT_TRUE(answered && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int sock : waiting) close(sock);
+  owner.signal(SIGCONT);
 }

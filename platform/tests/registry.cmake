@@ -7,7 +7,7 @@ orvelix_add_gtest(registry_test
           ${CMAKE_CURRENT_LIST_DIR}/registry_failure_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/registry_concurrency_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/registry_usb_view_test.cpp
-  LIBS orvelix_platform
+  LIBS orvelix_platform SQLite::SQLite3
   TIMEOUT 180
   SANITIZE)
 add_dependencies(registry_test registry_child)

@@ -1,10 +1,14 @@
 // The stored hives: case-insensitive keys and names, exact texts, enumeration, subtrees.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/registry_path.h"
 #include "testing/testing.h"
 
 namespace orvelix::platform {
@@ -77,6 +81,16 @@ TEST_F(ARegistryStore, EnumeratesByIndexInCaseInsensitiveOrderUntilNoMoreItems) 
             (std::vector<std::string>{"_under", "Alpha", "ALPHA2", "beta", "gamma"}));
   EXPECT_EQ(valuesOf(registry, CU, "top"), (std::vector<std::string>{"=d-", "alpha=d-alpha", "Eta=d-Eta", "zeta=d-zeta"}));
 
+  std::vector<std::string> names;
+  NamedValues values;
+  EXPECT_EQ(registry.subkeys(CU, "TOP", names), RegStatus::Ok);
+  EXPECT_EQ(names, subkeysOf(registry, CU, "Top")) << "the whole list in the order of the index";
+  EXPECT_EQ(registry.values(CU, "top", values), RegStatus::Ok);
+  EXPECT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[2], (std::pair<std::string, std::string>{"Eta", "d-Eta"}));
+  EXPECT_EQ(registry.subkeys(CU, "Missing", names), RegStatus::NotFound);
+  EXPECT_EQ(registry.values(CU, "Missing", values), RegStatus::NotFound);
+
   std::string name, data;
   EXPECT_EQ(registry.enumSubkey(CU, "Top", 5, name), RegStatus::NoMoreItems);
   EXPECT_EQ(registry.enumValue(CU, "Top", 4, name, data), RegStatus::NoMoreItems);
@@ -121,6 +135,83 @@ TEST_F(ARegistryStore, CreatesParentsIgnoresStrayBackslashesAndKeepsTheDefaultVa
   EXPECT_EQ(registry.deleteValue(CU, "One\\Two", ""), RegStatus::NotFound);
   EXPECT_EQ(registry.getValue(CU, "One\\Two", "named", data), RegStatus::Ok);
   EXPECT_EQ(registry.deleteValue(CU, "No\\Such\\Key", "x"), RegStatus::NotFound);
+}
+
+TEST_F(ARegistryStore, RefusesToCreateKeysDeeperOrLongerThanItsBoundsAndSaysWhy) {
+  auto deep = [](std::size_t levels) {
+    std::string path = "K";
+    for (std::size_t i = 1; i < levels; ++i) path += "\\K";
+    return path;
+  };
+  struct Case {
+    std::string key;
+    const char* refusal;  // nullptr: created
+  };
+  const Case cases[] = {
+      {deep(regpath::kMaxKeyDepth), nullptr},
+      {deep(regpath::kMaxKeyDepth + 1), "too deep"},
+      {deep(3000), "too deep"},
+      {"Long\\" + std::string(regpath::kMaxKeyLength - 5, 'x'), nullptr},
+      {"Long\\" + std::string(regpath::kMaxKeyLength - 4, 'y'), "too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key.substr(0, 40) + " (" + std::to_string(c.key.size()) + " bytes)");
+    for (int viaValue = 0; viaValue < 2; ++viaValue) {
+      const RegStatus status =
+          viaValue ? registry.setValue(CU, c.key, "n", "d") : registry.createKey(CU, c.key);
+      if (!c.refusal) {
+        EXPECT_EQ(status, RegStatus::Ok) << registry.lastError();
+        continue;
+      }
+      EXPECT_EQ(status, RegStatus::Failed);
+      EXPECT_NE(registry.lastError().find(c.refusal), std::string::npos) << registry.lastError();
+      EXPECT_EQ(registry.keyExists(CU, c.key), RegStatus::NotFound);
+    }
+  }
+  EXPECT_EQ(registry.deleteKey(CU, "K"), RegStatus::Ok);
+  EXPECT_EQ(subkeysOf(registry, CU, ""), std::vector<std::string>{"Long"}) << "nothing of the refused keys";
+}
+
+// The layout before the ordering index: its keys and values stay, and it gets the index.
+TEST(AStoreOfTheFirstLayout, IsUpgradedWhenOpenedAndKeepsEverything) {
+  testing::ScopedUserState state;
+  const std::string db = Registry::defaultPath();
+  std::filesystem::create_directories(std::filesystem::path(db).parent_path());
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+  const char* firstLayout =
+      "CREATE TABLE reg_keys(hive INTEGER NOT NULL, path TEXT NOT NULL COLLATE NOCASE,"
+      "  parent TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL, PRIMARY KEY(hive, path)) WITHOUT ROWID;"
+      "CREATE INDEX reg_keys_by_parent ON reg_keys(hive, parent, name COLLATE NOCASE);"
+      "CREATE TABLE reg_values(hive INTEGER NOT NULL, key TEXT NOT NULL COLLATE NOCASE,"
+      "  name TEXT NOT NULL COLLATE NOCASE, data TEXT NOT NULL, PRIMARY KEY(hive, key, name)) WITHOUT ROWID;"
+      "INSERT INTO reg_keys VALUES(0,'Top','','Top'),(0,'Top\\b','Top','b'),(0,'Top\\B2','Top','B2'),"
+      "  (0,'Top\\a','Top','a');"
+      "INSERT INTO reg_values VALUES(0,'Top','Kept','yes');"
+      "PRAGMA user_version=1;";
+  ASSERT_EQ(sqlite3_exec(raw, firstLayout, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+  sqlite3_close(raw);
+
+  {
+    Registry registry;
+    std::string data;
+    EXPECT_EQ(registry.getValue(CU, "top", "kept", data), RegStatus::Ok);
+    EXPECT_EQ(data, "yes");
+    EXPECT_EQ(subkeysOf(registry, CU, "Top"), (std::vector<std::string>{"a", "b", "B2"}));
+    ASSERT_EQ(registry.createKey(CU, "Top\\A1"), RegStatus::Ok);
+    EXPECT_EQ(subkeysOf(registry, CU, "Top"), (std::vector<std::string>{"a", "A1", "b", "B2"}));
+  }
+  ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+  std::vector<std::string> indexes;
+  sqlite3_exec(
+      raw, "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='reg_keys' AND sql IS NOT NULL",
+      [](void* out, int, char** row, char**) {
+        static_cast<std::vector<std::string>*>(out)->push_back(row[0]);
+        return 0;
+      },
+      &indexes, nullptr);
+  sqlite3_close(raw);
+  EXPECT_EQ(indexes, std::vector<std::string>{"reg_keys_in_order"});
 }
 
 TEST(ParseRootedKey, AcceptsTheShortAndLongHiveNamesAndNothingElse) {

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "testing/other_user.h"
 #include "tkl/tests/link_fixture.h"
 
 namespace linktest {
@@ -146,6 +148,61 @@ TEST_F(Support, RefusesStartUpNamesThatAreNoFileName) {
     EXPECT_EQ(RemoveFromStartup(name), -1);
   }
   EXPECT_FALSE(fs::exists(fs::path(orvelix::platform::configHome()) / "evil.desktop"));
+}
+
+TEST_F(Support, NeverWritesTheStartUpEntryThroughALinkOrIntoAFolderOfAnotherUser) {
+  const std::string precious = state_.root() + "/precious";
+  std::ofstream(precious) << "kept\n";
+  auto plantLinks = [&](const std::string& folder) {
+    for (const char* name : {"/Orvelix.desktop.tmp", "/Orvelix.desktop"})
+      if (symlink(precious.c_str(), (folder + name).c_str()) != 0) return false;
+    return true;
+  };
+  auto preciousText = [&] {
+    std::stringstream text;
+    text << std::ifstream(precious).rdbuf();
+    return text.str();
+  };
+
+  // Our own folder with links planted under the names we write: the entry replaces
+  // the link, private, and nothing is written through it.
+  const std::string ours = orvelix::platform::configHome() + "/autostart";
+  ASSERT_TRUE(fs::create_directories(ours));
+  ASSERT_TRUE(plantLinks(ours));
+  EXPECT_EQ(AddToStartup("Orvelix", "/opt/orvelix/orvelix"), 0);
+  EXPECT_EQ(preciousText(), "kept\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ours + "/Orvelix.desktop")));
+  EXPECT_EQ(fs::status(ours + "/Orvelix.desktop").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  // A config home where another user made the autostart folder: nothing is listed.
+  if (!orvelix::testing::OtherUser::available()) return;
+  orvelix::testing::SharedFolder shared;
+  const std::string theirs = shared.path() + "/autostart";
+  ASSERT_TRUE(orvelix::testing::OtherUser::run([&] {
+    return mkdir(theirs.c_str(), 0777) == 0 && chmod(theirs.c_str(), 0777) == 0 && plantLinks(theirs);
+  }));
+  setenv("XDG_CONFIG_HOME", shared.path().c_str(), 1);
+  EXPECT_EQ(AddToStartup("Orvelix", "/opt/orvelix/orvelix"), -1);
+  EXPECT_EQ(preciousText(), "kept\n");
+  std::string data;
+  Registry registry;
+  EXPECT_EQ(registry.getValue(Hive::CurrentUser, kRunKey, "Orvelix", data), RegStatus::NotFound);
+}
+
+TEST_F(Support, ListsAProgramInBothStartUpPlacesOrInNeither) {
+  Registry registry;
+  std::string data;
+  ASSERT_EQ(AddToStartup("Orvelix", "old"), 0);
+  const fs::path autostart = fs::path(orvelix::platform::configHome()) / "autostart";
+  fs::remove_all(autostart);
+  std::ofstream(autostart) << "a file where the folder belongs";
+
+  EXPECT_EQ(AddToStartup("Orvelix", "new"), -1);
+  EXPECT_EQ(registry.getValue(Hive::CurrentUser, kRunKey, "Orvelix", data), RegStatus::Ok);
+  EXPECT_EQ(data, "old") << "the value is as it was";
+  EXPECT_EQ(AddToStartup("Orvelix2", "new"), -1);
+  EXPECT_EQ(registry.getValue(Hive::CurrentUser, kRunKey, "Orvelix2", data), RegStatus::NotFound);
 }
 
 TEST_F(Support, SharesTheLanguageWithOtherProcesses) {

@@ -118,6 +118,44 @@ TEST(OrvelixReg, ExportsEverythingBelowAKeyWithTextsEscaped) {
   EXPECT_EQ(runReg(state, {"export", "HKCU\\Missing"}).status, 1);
 }
 
+// A key or value name with a line break must not forge a line of its own, which a
+// script reading list or export (such as the demo) would take for a real key.
+TEST(OrvelixReg, EscapesNamesAndDataSoThatNoLineCanBeForged) {
+  testing::ScopedUserState state;
+  const std::string key = "HKLM\\Software\\x\n[HKLM\\Forged]";
+  ASSERT_EQ(runReg(state, {"set", key, "Bad=Name\r", "50%\n@=x"}).status, 0);
+  ASSERT_EQ(runReg(state, {"set", key, "@", "at"}).status, 0);
+  ASSERT_EQ(runReg(state, {"set", key, "Esc", "\x1b[31mred\t"}).status, 0);
+
+  RegRun run = runReg(state, {"export", "HKLM\\Software"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "[HKLM\\Software]\n\n"
+            "[HKLM\\Software\\x%0A[HKLM]\n\n"
+            "[HKLM\\Software\\x%0A[HKLM\\Forged]]\n"
+            "\"@\"=\"at\"\n"
+            "\"Bad=Name\\r\"=\"50%\\n@=x\"\n"
+            "\"Esc\"=\"\\x1B[31mred\\x09\"\n\n");
+
+  run = runReg(state, {"list", "HKLM\\Software"});
+  EXPECT_EQ(run.out, "x%0A[HKLM\\\n");
+  run = runReg(state, {"list", key});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "%40=at\nBad%3DName%0D=50%25%0A@=x\nEsc=%1B[31mred%09\n");
+
+  EXPECT_NE(runReg(state, {"--help"}).out.find("%0A"), std::string::npos) << "the escapes are documented";
+}
+
+TEST(OrvelixReg, RefusesAKeyTooDeepToStoreAsBadUsage) {
+  testing::ScopedUserState state;
+  std::string key = "HKCU\\K";
+  for (int level = 1; level < 40; ++level) key += "\\K";
+  const RegRun run = runReg(state, {"set", key, "n", "d"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("too deep"), std::string::npos) << run.err;
+  EXPECT_EQ(runReg(state, {"list", "HKCU\\K"}).status, 1) << "nothing was created";
+}
+
 TEST(OrvelixReg, SaysWhatIsWrongWithAnUnusableStoreAndFails) {
   struct Case {
     const char* what;
