@@ -7,6 +7,8 @@
 
 namespace {
 
+using orvelix::testing::jsonNumber;
+using orvelix::testing::jsonString;
 using tkltest::InBootCode;
 using tkltest::kApplicationAddress;
 using tkltest::randomBytes;
@@ -38,8 +40,8 @@ class AFirmwareImage : public InBootCode {
   // The simulator's stored application image matches `bytes`.
   void expectStored(const std::string& bytes) {
     const std::string flash = control("flash");
-    EXPECT_EQ(tkltest::jsonNumber(flash, "size"), static_cast<int64_t>(bytes.size())) << flash;
-    EXPECT_EQ(tkltest::jsonString(flash, "crc32"), crcText(bytes)) << flash;
+    EXPECT_EQ(jsonNumber(flash, "size"), static_cast<int64_t>(bytes.size())) << flash;
+    EXPECT_EQ(jsonString(flash, "crc32"), crcText(bytes)) << flash;
   }
 };
 
@@ -77,7 +79,7 @@ TEST_F(AFirmwareImage, OfTwoHundredKilobytesIsStoredByteForByte) {
   const auto results = sendAll();
   ASSERT_EQ(results.size(), 3202u) << results.back();  // 3200 chunks, the empty read, the end
   EXPECT_EQ(results.back(), 0);
-  EXPECT_EQ(tkltest::jsonNumber(control("flash"), "pages"), 800);
+  EXPECT_EQ(jsonNumber(control("flash"), "pages"), 800);
   expectStored(bytes);
 }
 
@@ -168,11 +170,7 @@ TEST_F(AFirmwareImage, BootFromStartsTheNewFirmware) {
   // is a race with the unplugging, and the hub ignores it anyway.
   TKLBootFrom(kApplicationAddress);
   EXPECT_EQ(frames(), (std::vector<std::string>{"orvelix bootfrom 12345", "orvelix bootfrom 1114112"}));
-  EXPECT_TRUE(orvelix::testing::waitUntil([this] {
-    const std::string state = control("state");
-    return tkltest::jsonString(state, "mode") == "normal" &&
-           state.find("\"connected\":true") != std::string::npos;
-  }));
+  EXPECT_NE(sim_.waitForMode("normal"), "");
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ class HubWithSimulator : public ::testing::Test {
   }
   void TearDown() override { TKLClose(); }
   std::string control(const std::string& line) { return sim_.control(line); }
-  std::vector<std::string> frames() { return tkltest::jsonStringArray(control("frames"), "frames"); }
+  std::vector<std::string> frames() { return orvelix::testing::jsonStringArray(control("frames"), "frames"); }
 
   ScopedUserState state_;
   SimProcess sim_;
