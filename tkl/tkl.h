@@ -49,7 +49,8 @@ TKL_API int32_t TKLOpen(void);
 TKL_API int32_t TKLClose(void);                /* always 0 */
 TKL_API int32_t TKLCommIsUp(void);             /* 1 while the link is up, else 0 */
 /* 0 linked; -4 link not up; -1 index in use (or outside 0..3); -2 owner process
-   unreachable; -3 handle duplication failed. A slot whose process has died is free. */
+   unreachable; -3 handle duplication failed. A slot belongs to the process recorded
+   on it until that process lets go (TKLSubClose) or dies. */
 TKL_API int32_t TKLSubOpen(int32_t portIndex, int32_t userCode);
 TKL_API int32_t TKLSubClose(void);             /* always 0 */
 TKL_API int32_t GetUserOfPort(int32_t portIndex);               /* 0 when free or out of range */

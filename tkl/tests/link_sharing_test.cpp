@@ -41,6 +41,10 @@ TEST_F(Sharing, GivesEachPortIndexToOneLiveDriverAtATime) {
     EXPECT_EQ(second.nextInt("subopen"), 0);   // index 1 is free
     EXPECT_EQ(second.wait(), 0);
   }
+  // Half-way through a release the user code is already 0 while its driver still
+  // holds the slot: that frees nothing either.
+  SetUserOfPort(0, 0);
+  EXPECT_EQ(Actor({"subopen", "0", "2"}).nextInt("subopen"), -1);
   release.raise();
   EXPECT_EQ(first.next("subclose"), "0");
   EXPECT_EQ(first.wait(), 0);
@@ -50,19 +54,28 @@ TEST_F(Sharing, GivesEachPortIndexToOneLiveDriverAtATime) {
   EXPECT_EQ(GetUserOfPort(0), 2);
 }
 
+// First a free index, contested by four different drivers; then the index its
+// winner left behind when it died, contested by that same driver restarting four
+// times over (one user code).
 TEST_F(Sharing, GivesAContestedIndexToExactlyOneOfTheDriversStartingAtOnce) {
-  Signal go(state_, "go");
   Signal never(state_, "never");  // all stay alive: a dead one's slot would be free again
-  std::vector<std::unique_ptr<Actor>> drivers;
-  for (int i = 0; i < 4; ++i)
-    drivers.push_back(std::make_unique<Actor>(std::vector<std::string>{
-        "await", go.path(), "subopen", "0", std::to_string(i + 1), "await", never.path()}));
-  go.raise();
-  int linked = 0;
-  for (auto& d : drivers) linked += d->nextInt("subopen") == 0;
-  EXPECT_EQ(linked, 1);
   RecordView view;
-  EXPECT_EQ(view.word(view.record().subLinkCount), 1);
+  std::vector<std::string> codes = {"1", "2", "7", "5"};
+  for (const char* round : {"free index", "index of a dead driver"}) {
+    SCOPED_TRACE(round);
+    std::vector<std::unique_ptr<Actor>> drivers;
+    for (const std::string& code : codes)
+      drivers.push_back(std::make_unique<Actor>(
+          std::vector<std::string>{"stop", "subopen", "0", code, "await", never.path()}));
+    for (auto& d : drivers) ASSERT_TRUE(waitUntil([&] { return d->stopped(); }));
+    for (auto& d : drivers) d->resume();
+    int linked = 0;
+    for (auto& d : drivers) linked += d->nextInt("subopen") == 0;
+    EXPECT_EQ(linked, 1);
+    EXPECT_EQ(view.word(view.record().subLinkCount), 1);
+    codes.assign(4, std::to_string(GetUserOfPort(0)));
+    for (auto& d : drivers) d->kill();
+  }
 }
 
 TEST_F(Sharing, FreesTheSlotOfADriverThatDiedWhileLinked) {
