@@ -9,6 +9,7 @@
 #include "platform/serial.h"
 #include "tkl/discovery.h"
 #include "tkl/export_guard.h"
+#include "tkl/scope_exit.h"
 #include "tkl/shared.h"
 #include "tkl/state.h"
 #include "tkl/tkl.h"
@@ -61,23 +62,15 @@ int32_t Open() {
   if (names.empty()) return -2;
   int fd = OpenFirstPort(registry, names);
   if (fd == kInvalidHandle) return -3;
-  if (!ApplyLineSettings(fd)) {
-    serial::closePort(fd);
-    return -4;
-  }
-  if (!serial::setTimeouts(fd, serial::Timeouts{20, 4, 100, 2, 50})) {
-    serial::closePort(fd);
-    return -5;
-  }
+  ScopeExit closeOnFailure([fd] { serial::closePort(fd); });
+  if (!ApplyLineSettings(fd)) return -4;
+  if (!serial::setTimeouts(fd, serial::Timeouts{20, 4, 100, 2, 50})) return -5;
   serial::purge(fd, true, true);
+  // A port that no driver could ever borrow is no link: the hub retries instead.
+  auto server = std::make_unique<HandleServer>(fd);
+  if (!server->ok()) return -6;
 
-  std::unique_ptr<HandleServer> server;
-  try {
-    server = std::make_unique<HandleServer>(fd);
-  } catch (...) {
-    serial::closePort(fd);
-    throw;
-  }
+  closeOnFailure.release();
   p.portHandle = fd;
   p.rxCount = 0;  // bytes from an earlier link belong to nobody now
   p.handleServer = std::move(server);

@@ -44,7 +44,8 @@ extern "C" {
 
 /* 0 opened; -1 this process already has a port; -2 no controller port found;
    -3 none of the found ports could be opened; -4 port settings refused twice;
-   -5 time-outs refused. */
+   -5 time-outs refused; -6 the port could not be offered to other processes
+   (the port is closed again: no driver could ever link). */
 TKL_API int32_t TKLOpen(void);
 TKL_API int32_t TKLClose(void);                /* always 0 */
 TKL_API int32_t TKLCommIsUp(void);             /* 1 while the link is up, else 0 */

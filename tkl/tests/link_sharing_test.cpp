@@ -2,7 +2,9 @@
 // for everyone, a driver or hub that died.
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 
+#include "platform/handle_server.h"
 #include "tkl/tests/link_fixture.h"
 
 namespace linktest {
@@ -177,6 +179,37 @@ TEST(SharingWithADeadHub, RefusesASubLinkWhenTheOwnerProcessIsGone) {
   EXPECT_EQ(driver.nextInt("commup"), 1);
   EXPECT_EQ(driver.nextInt("subopen"), -2);
   EXPECT_EQ(driver.nextInt("user"), 0);  // a failed sub-link leaves the table as it was
+}
+
+TEST(SharingFromALongRuntimeFolder, StillLinksDrivers) {
+  ScopedUserState state;
+  // Far too long for a socket address of its own.
+  const std::string runtime = state.root() + "/" + std::string(120, 'r');
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  SimProcess sim({"--control", state.root() + "/sim.sock"});
+  ASSERT_TRUE(sim.ok());
+  ASSERT_EQ(TKLOpen(), 0);
+  Actor driver({"subopen", "0", "1", "getpos", "0", "2"});
+  EXPECT_EQ(driver.nextInt("subopen"), 0);
+  EXPECT_EQ(driver.next("getpos"), "2 0");
+  TKLClose();
+}
+
+// A hub whose port no driver could ever borrow must not report the port as open.
+TEST(AHubThatCannotLendItsPort, FailsToOpenAndLeavesThePortToTheNextAttempt) {
+  ScopedUserState state;
+  SimProcess sim;
+  ASSERT_TRUE(sim.ok());
+  const std::string socket = orvelix::platform::handleSocketPath(getpid());
+  ASSERT_EQ(mkdir(socket.c_str(), 0700), 0);  // something else sits where it would be served
+  EXPECT_EQ(TKLOpen(), -6);
+  EXPECT_EQ(TKLCommIsUp(), 0);
+  RecordView view;
+  EXPECT_EQ(view.word(view.record().ownerPid), -1);
+  ASSERT_EQ(rmdir(socket.c_str()), 0);
+  EXPECT_EQ(TKLOpen(), 0);  // the port was closed, not kept: neither -1 nor refused as busy
+  EXPECT_EQ(SysEcho(), 0);
+  TKLClose();
 }
 
 }  // namespace
