@@ -105,6 +105,19 @@ TEST_F(Exchange, TakesTheLinkDownWhenThreeReadsFindNoMatchingReply) {
   EXPECT_EQ(SysEcho(), 0);
 }
 
+// A send that fails (here: the cable is pulled) leaves two reads, not three. Frames
+// carried over from an earlier read show how many reads the transaction made.
+TEST_F(Exchange, OnlyReadsTwiceAfterAFailedSend) {
+  control("reply !step getpos 0:1#!n1:1#!n2:1#!n3:1#");
+  ASSERT_NE(SendTklConsoleString("!step getpos 0#"), nullptr);
+  control("unplug");
+  EXPECT_EQ(SysEcho(), -1);
+  EXPECT_EQ(TKLCommIsUp(), 0);
+  char buffer[64];
+  EXPECT_EQ(RxTkl(buffer, sizeof buffer), 4);
+  EXPECT_STREQ(buffer, "!n3:1#");
+}
+
 TEST_F(Exchange, ReadsOneFrameRawWithoutSending) {
   control("reply !step getpos 0:1500#!orvelix echo:1#");
   ASSERT_NE(SendTklConsoleString("!step getpos 0#"), nullptr);
