@@ -36,11 +36,13 @@ TEST_F(Exchange, MatchesRepliesToTheirCommand) {
 }
 
 struct ValueCase {
-  const char* reply;  // to "!step getpos 0#"
+  std::string reply;  // to "!step getpos 0#"
   int32_t value;
+  std::string text = reply;  // the reply text as the caller reads it
 };
 
 TEST_F(Exchange, ReadsTheValueAfterTheFirstColonSaturatingLongNumbers) {
+  using namespace std::string_literals;
   const ValueCase cases[] = {
       {"!step getpos 0:1500#", 1500},
       {"!step getpos 0:-250#", -250},
@@ -50,14 +52,17 @@ TEST_F(Exchange, ReadsTheValueAfterTheFirstColonSaturatingLongNumbers) {
       {"!step getpos 0:-2147483648#", INT32_MIN},
       {"!step getpos 0:99999999999999999999#", INT32_MAX},
       {"!step getpos 0:-99999999999999999999#", INT32_MIN},
+      // NUL bytes are line noise: they never end the text early nor make a frame.
+      {"!step get\0pos 0:1\0" "5#"s, 15, "!step getpos 0:15#"},
+      {"!\0#!step getpos 0:7#"s, 7, "!step getpos 0:7#"},
   };
   for (const ValueCase& c : cases) {
-    SCOPED_TRACE(c.reply);
-    control(std::string("reply ") + c.reply);
+    SCOPED_TRACE(c.text);
+    control("reply " + c.reply);
     const char* text = SendTklConsoleString("!step getpos 0#");
     ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text, c.reply);
-    EXPECT_STREQ(GetTKLRetStr(), c.reply);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(GetTKLRetStr(), c.text);
     int32_t value = 12345;
     EXPECT_EQ(GetTKLRetVal(&value), 0);
     EXPECT_EQ(value, c.value);
