@@ -116,7 +116,8 @@ TKL_API int32_t RelioRelayChange(int32_t first, int32_t second, int32_t* value);
 
 /* ---- Firmware transfer -------------------------------------------------------------- */
 
-/* Number of 64-byte chunks ((size-1)/64+1), or -1 when the file cannot be opened. */
+/* Number of 64-byte chunks ((size-1)/64+1), or -1 when the file cannot be opened or
+   is no regular file (a FIFO, a device). */
 TKL_API int32_t TKLOpenFWFile(const char* path, int32_t flashAddress);
 /* 1 a chunk was sent (call again); 0 the image is complete; negative: failure
    (never 0 or 1 on a refused chunk); -1 when no file is open. */

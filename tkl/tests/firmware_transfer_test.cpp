@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "sim/crc32.h"
@@ -92,12 +93,19 @@ TEST_F(AFirmwareImage, RunningPastTheEndOfFlashFailsAtTheFirstPageBeyondIt) {
   EXPECT_EQ(frames().back(), "orvelix writefb 1572864");
 }
 
-TEST_F(AFirmwareImage, CannotBeSentWithoutAnOpenFile) {
+// Only a regular file is an image: a FIFO without a writer would block the hub in the
+// open, and a device such as /dev/zero would be "sent" for ever.
+TEST_F(AFirmwareImage, IsARegularFileAndCannotBeSentWithoutOne) {
   EXPECT_EQ(TKLSendFWFileChunk(), -1);
   EXPECT_EQ(TKLCloseFWFile(), -1);
-  EXPECT_EQ(TKLOpenFWFile((state_.root() + "/missing.bin").c_str(), kApplicationAddress), -1);
-  EXPECT_EQ(TKLOpenFWFile(state_.root().c_str(), kApplicationAddress), -1);
-  EXPECT_EQ(TKLSendFWFileChunk(), -1);
+  const std::string fifo = state_.root() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string missing = state_.root() + "/missing.bin";
+  for (const std::string& path : {missing, state_.root(), fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(TKLOpenFWFile(path.c_str(), kApplicationAddress), -1);
+    EXPECT_EQ(TKLSendFWFileChunk(), -1);
+  }
   ASSERT_EQ(TKLOpenFWFile(image("a.bin", "x").c_str(), kApplicationAddress), 1);
   EXPECT_EQ(TKLCloseFWFile(), 0);
   EXPECT_EQ(TKLSendFWFileChunk(), -1);
