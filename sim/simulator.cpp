@@ -39,7 +39,7 @@ Simulator::Simulator(const Options& options)
     : options_(options),
       registration_(registry_),
       device_(options.device, nowUs()),
-      samba_(options.sambaChipId) {
+      samba_(options.sambaChipId, faults_.samba) {
   faults_.baud = options.baud;
   if (options.startInBootCode) device_.restart(Firmware::BootCode, nowUs());
 }
@@ -192,6 +192,12 @@ void Simulator::onPtyInput() {
   if (mode_ == Mode::BootAssistant) {
     std::string answer;
     samba_.feed(bytes, answer);
+    const int64_t unplugAt = faults_.samba.unplugAtPageWrite;
+    if (unplugAt >= 0 && samba_.pageWrites() >= unplugAt) {
+      faults_.samba.unplugAtPageWrite = -1;
+      disconnect();  // the cable is pulled: whatever was still to answer is lost
+      return;
+    }
     output_.push(nowUs(), std::move(answer));
     if (samba_.goRequested()) beginSwitch(AfterReply::RestartIntoApplication);
     return;

@@ -110,6 +110,39 @@ TEST_F(InBootAssistant, FlashProgramATRefusesAnImageItCannotUse) {
   EXPECT_TRUE(registerWrites(control("samba")).empty());
 }
 
+struct RefusalCase {
+  const char* name;
+  const char* fault;
+  int32_t result;
+  std::string lastWrite;  // where programming stopped
+};
+
+// The chip refusing a step, or the cable pulled while writing, ends the procedure at
+// that step with its own result, and the device is closed again each time.
+TEST_F(InBootAssistant, FlashProgramATStopsWhereTheChipRefusesOrGoesAway) {
+  const std::string path = image(50000);
+  const std::vector<RefusalCase> cases = {
+      {"flash mode refused", "samba refuse FFFFFF60 1C0100", -5, write(kFlashMode, 0x001C0100)},
+      {"fourth page locked", "samba lock 3", -6, write(kFlashCommand, 0x5A000301)},
+      {"flash mode refused after writing", "samba refuse FFFFFF60 480100", -5,
+       write(kFlashMode, 0x00480100)},
+      {"boot selection refused", "samba refuse FFFFFF64 5A00020B", -5, write(kFlashCommand, 0x5A00020B)},
+      {"cable pulled after two pages", "samba unplug-after 2", -99, write(kFlashCommand, 0x5A000101)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t writesBefore = registerWrites(control("samba")).size();
+    ASSERT_EQ(control(c.fault), R"({"ok":true})");
+    EXPECT_EQ(FlashProgramAT(path.c_str()), c.result);
+    const auto writes = registerWrites(control("samba"));
+    ASSERT_GT(writes.size(), writesBefore);
+    EXPECT_EQ(writes.back(), c.lastWrite);
+    EXPECT_EQ(descriptorsOn(device_), 0);
+    control("faults off");
+  }
+  EXPECT_EQ(jsonNumber(control("samba"), "gpnvm"), 0);
+}
+
 class InBootAssistantOfAnotherChip : public InBootAssistant {
  protected:
   InBootAssistantOfAnotherChip() : InBootAssistant({"--samba-chipid", "27550960"}) {}
