@@ -145,6 +145,14 @@ TEST_F(Sharing, BringsTheLinkDownForEveryProcessAndBackAfterReopening) {
   EXPECT_EQ(driver.next("getpos"), "1 0");
 }
 
+TEST_F(Sharing, AsksTheControllerForItsFirmwareVersionOnceForAllProcesses) {
+  Actor driver({"subopen", "0", "1", "version"});
+  ASSERT_EQ(driver.nextInt("subopen"), 0);
+  EXPECT_EQ(driver.nextInt("version"), 1105);
+  EXPECT_EQ(SysGetFWVersion(), 1105);
+  EXPECT_EQ(frames(), std::vector<std::string>{"orvelix version"});
+}
+
 TEST_F(Sharing, ReportsNoHubOnceTheHubProcessIsGone) {
   EXPECT_EQ(TKLMainIsPresent(), 0);
   Signal never(state_, "never");
