@@ -36,11 +36,21 @@ class Fd {
   int fd_;
 };
 
-bool socketAddress(const std::string& path, sockaddr_un& addr) {
+// The address of the socket file `path`. However long the runtime folder's path, the
+// address fits: a path too long for sun_path is reached through a descriptor of its
+// folder (/proc/self/fd/N/name), which `folder` keeps open until bind or connect.
+bool socketAddress(const std::string& path, sockaddr_un& addr, Fd& folder) {
   addr = {};
   addr.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  std::string reachable = path;
+  const std::size_t slash = path.rfind('/');
+  if (path.size() >= sizeof addr.sun_path && slash != std::string::npos) {
+    folder.reset(::open(path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return false;
+    reachable = "/proc/self/fd/" + std::to_string(folder.get()) + path.substr(slash);
+  }
+  if (reachable.empty() || reachable.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, reachable.c_str(), reachable.size() + 1);
   return true;
 }
 
@@ -123,8 +133,9 @@ struct HandleServer::Impl {
 HandleServer::HandleServer(int fd) : impl_(std::make_unique<Impl>()) {
   impl_->fd = fd;
   sockaddr_un addr{};
+  Fd folder;
   std::string path = handleSocketPath(getpid());
-  if (fd < 0 || !socketAddress(path, addr)) return;
+  if (fd < 0 || !socketAddress(path, addr, folder)) return;
   Fd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (listener.get() < 0) return;
   ::unlink(path.c_str());  // left behind by an earlier process that had our pid
@@ -155,7 +166,8 @@ bool HandleServer::ok() const { return impl_->thread.joinable(); }
 
 DuplicateStatus requestDuplicate(pid_t ownerPid, int& fd) {
   sockaddr_un addr{};
-  if (ownerPid <= 0 || !socketAddress(handleSocketPath(ownerPid), addr)) {
+  Fd folder;
+  if (ownerPid <= 0 || !socketAddress(handleSocketPath(ownerPid), addr, folder)) {
     return DuplicateStatus::OwnerUnreachable;
   }
   Fd sock(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));

@@ -1,8 +1,9 @@
 // Duplicating the owner's open port into other processes of the same user.
 //
 // The owner serves duplicates of one descriptor over a Unix socket in the runtime
-// folder ($XDG_RUNTIME_DIR/orvelix/port-<pid>.sock), with SCM_RIGHTS; the peer's uid
-// must equal ours. The serving thread runs only while the server object lives.
+// folder ($XDG_RUNTIME_DIR/orvelix/port-<pid>.sock, reachable however long that
+// folder's path), with SCM_RIGHTS; the peer's uid must equal ours. The serving
+// thread runs only while the server object lives.
 // A duplicate shares the owner's open file (settings, queues) and is closed
 // independently; the owner's time-outs travel with it.
 #pragma once

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <linux/close_range.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -184,17 +184,26 @@ pid_t startDetachedCommandLine(const std::string& commandLine, ShowState show) {
   return startDetached(argv, show);
 }
 
-bool pidAlive(pid_t pid) {
+bool pidExists(pid_t pid) {
   if (pid <= 0) return false;
-  if (kill(pid, 0) != 0 && errno != EPERM) return false;
-  std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(statFile, line)) return false;  // gone between the two looks
+  return kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+bool pidAlive(pid_t pid) {
+  if (!pidExists(pid)) return false;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;  // no look inside: it exists, so it counts as alive
+  char stat[512];
+  const ssize_t n = ::read(fd, stat, sizeof stat - 1);
+  ::close(fd);
+  if (n <= 0) return true;
+  stat[n] = '\0';
   // The state follows the command name, which may itself hold ") ".
-  std::size_t close = line.rfind(')');
-  if (close == std::string::npos || close + 2 >= line.size()) return false;
-  char state = line[close + 2];
-  return state != 'Z' && state != 'X';
+  const char* close = std::strrchr(stat, ')');
+  if (close == nullptr || close[1] == '\0' || close[2] == '\0') return true;
+  return close[2] != 'Z' && close[2] != 'X';
 }
 
 }  // namespace orvelix::platform

@@ -19,6 +19,10 @@ pid_t startDetached(const std::vector<std::string>& argv, ShowState show);
 // The same for a command line split on blanks, honouring double quotes.
 pid_t startDetachedCommandLine(const std::string& commandLine, ShowState show);
 
-bool pidAlive(pid_t pid);  // false for pid <= 0 and for zombies
+// Death is decided by kill(pid, 0) failing with ESRCH, never by a failed look into
+// /proc (a process out of descriptors, or a restricted /proc, would take the living
+// for dead). Neither allocates, so a waiting loop may call them as often as it likes.
+bool pidExists(pid_t pid);  // false for pid <= 0; true for a zombie
+bool pidAlive(pid_t pid);   // pidExists, and not a zombie as far as its stat could be read
 
 }  // namespace orvelix::platform

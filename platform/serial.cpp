@@ -91,7 +91,9 @@ class FrameWatch {
   bool feed(const char* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
       char c = data[i];
-      if (c == '!') {
+      if (c == '\0') {
+        continue;  // the reader drops NUL bytes as noise
+      } else if (c == '!') {
         inFrame_ = true;
         payload_ = 0;
       } else if (c == '#') {

@@ -44,8 +44,8 @@ Timeouts getTimeouts(int fd);  // zeros when never set
 // Reads up to `size` bytes. Returns when `size` bytes arrived, when readInterval ms
 // passed after the last byte, at the total time-out (multiplier * size + constant),
 // or as soon as the bytes read so far hold a complete reply frame ("!", at least one
-// payload byte, "#"). Returns the count (0 on time-out), or -1 on an error or when
-// the other end hung up before any byte came.
+// payload byte, "#"; NUL bytes do not count). Returns the count (0 on time-out), or
+// -1 on an error or when the other end hung up before any byte came.
 long readPort(int fd, char* buffer, std::size_t size);
 
 // Writes all bytes within the write total time-out. Returns the count written

@@ -27,6 +27,12 @@ bool toInt(const std::string& text, int64_t& out) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A register address or value as the boot assistant writes them: hex, no "0x".
+bool toHex(const std::string& text, uint32_t& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, 16);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
 // The text after the first word and one space, kept byte for byte (noise and raw
 // replies may hold anything but a line end).
 std::string restOf(const std::string& line) {
@@ -192,6 +198,19 @@ std::string Simulator::control(const std::string& line) {
     JsonObject json;
     json.raw("writes", writes).num("gpnvm", samba_.gpnvm());
     return imageJson(json, samba_.flashImage(), samba_.pagesWritten());
+  }
+  uint32_t address = 0, value = 0;
+  if (verb == "samba" && w.size() == 4 && w[1] == "refuse" && toHex(w[2], address) && toHex(w[3], value)) {
+    faults_.samba.refusedWrites.insert({address, value});
+    return ok();
+  }
+  if (verb == "samba" && w.size() == 3 && w[1] == "lock" && toInt(w[2], a) && a >= 0) {
+    faults_.samba.lockedPages.insert(static_cast<uint32_t>(a));
+    return ok();
+  }
+  if (verb == "samba" && w.size() == 3 && w[1] == "unplug-after" && toInt(w[2], a) && a >= 0) {
+    faults_.samba.unplugAtPageWrite = samba_.pageWrites() + a;
+    return ok();
   }
   if (verb == "samba" && w.size() >= 3 && w[1] == "save")
     return saveImage(line.substr(line.find("save") + 5), samba_.flashImage());

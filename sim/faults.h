@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvelix::sim {
@@ -11,6 +13,17 @@ namespace orvelix::sim {
 struct Segment {
   int64_t delayMs;
   std::string bytes;
+};
+
+// Faults of the chip's boot assistant.
+struct SambaFaults {
+  // Register writes (address, value) the chip does not take: a register keeps its old
+  // value, a flash command ends with the programming-error bit.
+  std::set<std::pair<uint32_t, uint32_t>> refusedWrites;
+  std::set<uint32_t> lockedPages;  // writing one ends with the lock-error bit, nothing written
+  int64_t unplugAtPageWrite = -1;  // >= 0: the port goes away once this many pages were written
+
+  bool refuses(uint32_t address, uint32_t value) const { return refusedWrites.contains({address, value}); }
 };
 
 struct Faults {
@@ -25,6 +38,7 @@ struct Faults {
   int splitMs = -1;         // >= 0: a reply goes out in two writes this far apart
   int delayMs = 0;          // every reply waits this long
   int baud = 0;             // > 0: reply bytes are paced at baud / 10 per second
+  SambaFaults samba;
 
   void clear() { *this = Faults{}; }
 

@@ -180,6 +180,13 @@ that lets more than 4 MiB of answers pile up unread is disconnected):
   split MS | split off       replies go out in two writes MS apart
   delay MS                   every reply waits MS (0: off)
   baud B                     slow line (0: off; at most 10000000)
+  samba refuse ADDR VALUE    the boot assistant does not take that register write (hex):
+                             a register keeps its old value, a flash command ends with
+                             the programming-error bit of the flash status
+  samba lock PAGE            writing flash page PAGE (0 = first) ends with the flash
+                             status's lock-error bit; nothing is written
+  samba unplug-after N       the boot assistant's port goes away once it has written N
+                             more flash pages (a cable pulled while programming)
   faults off                 all of the above off
   flash                      stored application image: pages, size, crc32
   flash save PATH            write the stored application image to a new file PATH

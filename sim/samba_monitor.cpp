@@ -8,6 +8,7 @@ namespace orvelix::sim {
 namespace {
 constexpr size_t kMaxLine = 64;
 constexpr uint32_t kFlashReady = 1u << 0;
+constexpr uint32_t kLockError = 1u << 2;
 constexpr uint32_t kProgrammingError = 1u << 3;
 constexpr uint32_t kFlashKey = 0x5A;
 
@@ -133,7 +134,9 @@ uint32_t SambaMonitor::readWord(uint32_t address) {
     case kFlashStatusRegister: {
       uint32_t status = kFlashReady | (gpnvm_ << 8);
       if (programmingError_) status |= kProgrammingError;
+      if (lockError_) status |= kLockError;
       programmingError_ = false;  // reading the status clears its error bits
+      lockError_ = false;
       return status;
     }
     default: break;
@@ -145,6 +148,10 @@ uint32_t SambaMonitor::readWord(uint32_t address) {
 
 void SambaMonitor::writeWord(uint32_t address, uint32_t value) {
   writes_.push_back({address, value});
+  if (faults_.refuses(address, value)) {
+    if (address == kFlashCommandRegister) programmingError_ = true;
+    return;
+  }
   if (address == kFlashModeRegister) {
     flashMode_ = value;
   } else if (address == kFlashCommandRegister) {
@@ -165,6 +172,10 @@ void SambaMonitor::flashCommand(uint32_t value) {
     case 0x01:    // write page
     case 0x03: {  // write page and lock
       if (argument >= kPages) return;
+      if (faults_.lockedPages.contains(argument)) {
+        lockError_ = true;
+        return;
+      }
       auto latch = latches_.find(argument);
       Page page;
       page.fill(0xFF);
@@ -173,6 +184,7 @@ void SambaMonitor::flashCommand(uint32_t value) {
         latches_.erase(latch);
       }
       flash_[argument] = page;
+      ++pageWrites_;
       break;
     }
     case 0x08: flash_.clear(); break;           // erase all

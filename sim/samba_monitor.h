@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "sim/faults.h"
+
 namespace orvelix::sim {
 
 class SambaMonitor {
@@ -36,7 +38,8 @@ class SambaMonitor {
   static constexpr uint32_t kSramBase = 0x200000;
   static constexpr uint32_t kSramSize = 0x10000;
 
-  explicit SambaMonitor(uint32_t chipId = 0x27550940) : chipId_(chipId) {}
+  // `faults` are consulted on every register write and flash command.
+  SambaMonitor(uint32_t chipId, const SambaFaults& faults) : chipId_(chipId), faults_(faults) {}
 
   // Takes bytes from the host; they are acted on by answer().
   void feed(std::string_view bytes) { input_.append(bytes); }
@@ -56,7 +59,8 @@ class SambaMonitor {
   };
   const std::vector<RegisterWrite>& registerWrites() const { return writes_; }
   uint32_t gpnvm() const { return gpnvm_; }
-  size_t pagesWritten() const { return flash_.size(); }
+  size_t pagesWritten() const { return flash_.size(); }  // distinct pages
+  int64_t pageWrites() const { return pageWrites_; }     // page-write commands carried out
   // Flash from its base up to the end of the highest written page; unwritten bytes 0xFF.
   std::string flashImage() const;
 
@@ -72,6 +76,7 @@ class SambaMonitor {
   void flashCommand(uint32_t value);
 
   uint32_t chipId_;
+  const SambaFaults& faults_;
   bool terminal_ = true;
   bool goRequested_ = false;
   std::string line_;
@@ -83,6 +88,8 @@ class SambaMonitor {
   bool promptAfterRead_ = false;
   uint32_t flashMode_ = 0;
   bool programmingError_ = false;
+  bool lockError_ = false;
+  int64_t pageWrites_ = 0;
   uint32_t gpnvm_ = 0;
   std::vector<RegisterWrite> writes_;
   std::map<uint32_t, Page> latches_;

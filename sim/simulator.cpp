@@ -42,7 +42,7 @@ Simulator::Simulator(const Options& options)
     : options_(options),
       registration_(registry_),
       device_(options.device, nowUs()),
-      samba_(options.sambaChipId) {
+      samba_(options.sambaChipId, faults_.samba) {
   faults_.baud = options.baud;
   if (options.startInBootCode) device_.restart(Firmware::BootCode, nowUs());
 }
@@ -212,6 +212,12 @@ void Simulator::answerBootAssistant(int64_t now) {
   while (samba_.busy() && output_.queuedBytes() < kSambaPiece) {
     std::string piece;
     samba_.answer(piece, kSambaPiece);
+    const int64_t unplugAt = faults_.samba.unplugAtPageWrite;
+    if (unplugAt >= 0 && samba_.pageWrites() >= unplugAt) {
+      faults_.samba.unplugAtPageWrite = -1;
+      disconnect();  // the cable is pulled: whatever was still to answer is lost
+      return;
+    }
     output_.push(now, std::move(piece));
   }
   if (samba_.goRequested()) beginSwitch(AfterReply::RestartIntoApplication);

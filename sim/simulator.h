@@ -54,8 +54,8 @@ class Simulator {
   PtyPort pty_;
   FrameParser parser_;
   Device device_;
+  Faults faults_;  // before samba_, which keeps a reference to its boot-assistant part
   SambaMonitor samba_;
-  Faults faults_;
   OutputQueue output_;
   ControlServer controlServer_;
   std::string controlPath_;

@@ -7,6 +7,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "testing/sim_json.h"
+
 namespace orvelix::testing {
 
 namespace {
@@ -65,18 +67,15 @@ std::string SimProcess::control(const std::string& line) {
   return nl == std::string::npos ? "" : answer.substr(0, nl);
 }
 
-std::string SimProcess::jsonField(const std::string& json, const std::string& key) {
-  const std::string quoted = "\"" + key + "\":";
-  const size_t at = json.find(quoted);
-  if (at == std::string::npos) return "";
-  size_t i = at + quoted.size();
-  if (i < json.size() && json[i] == '"') {
-    const size_t end = json.find('"', i + 1);
-    return end == std::string::npos ? "" : json.substr(i + 1, end - i - 1);
-  }
-  size_t end = i;
-  while (end < json.size() && json[end] != ',' && json[end] != '}' && json[end] != ']') ++end;
-  return json.substr(i, end - i);
+std::string SimProcess::waitForMode(const std::string& mode) {
+  std::string state;
+  const bool back = waitUntil(
+      [&] {
+        state = control("state");
+        return jsonString(state, "mode") == mode && jsonFlag(state, "connected") == true;
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(10));
+  return back ? state : "";
 }
 
 }  // namespace orvelix::testing

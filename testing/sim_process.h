@@ -21,12 +21,14 @@ class SimProcess {
   std::string comName() const { return comName_; }        // COMn at start
   std::string controlPath() const { return controlPath_; }
 
-  // Sends one control line and returns the one-line JSON answer ("" on failure).
+  // Sends one control line and returns the one-line JSON answer ("" on failure);
+  // testing/sim_json.h reads it.
   std::string control(const std::string& line);
 
-  // The first value of `key` in a JSON line, unquoted ("" when absent): enough for
-  // the flat answers of the control socket ("pty", "version", "crc32", ...).
-  static std::string jsonField(const std::string& json, const std::string& key);
+  // Waits until the simulator is connected again in `mode` ("normal", "boot",
+  // "samba") after a restart or a mode switch, and gives its state (JSON; the new pty
+  // path is its "pty" field); "" when that did not happen within the deadline.
+  std::string waitForMode(const std::string& mode);
 
  private:
   std::unique_ptr<ChildProcess> child_;

@@ -58,32 +58,27 @@ char* ReplyBuffer() { return Process().replyBuffer; }
 int32_t TklExchange(char* cmd, bool rewrite) {
   ProcessState& p = Process();
   orvelix::platform::TklShared& shared = Shared();
-  AcquireTransactionLock();
+  TransactionLock lock;
   if (loadWord(shared.commUp) == 0) {
     // The link went down in some process: drop our handle so that a driver must
     // sub-link again once the hub has reopened the port.
     if (p.portHandle != kInvalidHandle) ClosePortHandle();
-    ReleaseTransactionLock();
     return -1;
   }
   int len = static_cast<int>(std::strlen(cmd));
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (attempt == 0) TklSend(cmd, len);  // a failed send leaves the reads to try
+    // Only the first attempt sends; when that fails, the attempts left only read.
+    if (attempt == 0 && TklSend(cmd, len) != 0) continue;
     p.replyBuffer[0] = '\0';
     TklReceive(p.replyBuffer, kFrameSize);
     if (rewrite) RewriteToExpectedEcho(cmd, len);
     int32_t result = 0;
-    if (MatchEcho(p.replyBuffer, cmd, len, result)) {
-      ReleaseTransactionLock();
-      return result;
-    }
+    if (MatchEcho(p.replyBuffer, cmd, len, result)) return result;
     if (const char* error = std::strstr(p.replyBuffer, ":error")) {
       int32_t n = ErrorNumber(error + 1);
-      ReleaseTransactionLock();
       return n < 0 ? n : -1;
     }
   }
-  ReleaseTransactionLock();
   if (!p.socketMode) storeWord(shared.commUp, 0);
   return -1;
 }

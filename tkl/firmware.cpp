@@ -1,7 +1,9 @@
 // Firmware transfer through the controller's boot code: the image goes out in
 // 64-byte chunks into the boot code's 256-byte page buffer, and each full page (and
 // the last partial one) is written to flash with its own command.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -63,9 +65,16 @@ int32_t sendChunk(uint32_t pageOffset, std::span<const uint8_t> bytes) {
   return asFailure(result);
 }
 
-bool isDirectory(std::FILE* file) {
+// Only a regular file is an image. The open never waits (a FIFO without a writer
+// would hold the hub for good), and a device such as /dev/zero, which has no end,
+// would be sent for ever.
+std::FILE* openImage(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct stat info {};
-  return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+  std::FILE* file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
+  if (file == nullptr) ::close(fd);
+  return file;
 }
 
 }  // namespace
@@ -74,8 +83,8 @@ int32_t TKLOpenFWFile(const char* path, int32_t flashAddress) {
   // A new image replaces the previous one, which is closed rather than leaked.
   gTransfer.file.reset();
   if (path == nullptr) return -1;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-  if (!file || isDirectory(file.get())) return -1;
+  std::unique_ptr<std::FILE, FileCloser> file(openImage(path));
+  if (!file) return -1;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return -1;
   const long size = std::ftell(file.get());
   if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return -1;

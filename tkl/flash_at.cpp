@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "runtime/flashprog/flash_programmer.h"
+#include "tkl/scope_exit.h"
 #include "tkl/tkl.h"
 
 namespace {
@@ -69,8 +70,8 @@ ImageRead readImage(const char* path, std::vector<uint8_t>& image) {
   return ImageRead::Ok;
 }
 
-// Steps on an open device; the caller closes it. A component error throws before any
-// result is reached.
+// Steps on an open device; the caller closes it. A component error throws, and the
+// procedure then ends with -99 however far it got.
 int32_t programDevice(FlashProgrammer& programmer, DeviceHandle device, const char* path) {
   uint32_t chipId = 0;
   check(programmer.readRegister(device, chipId, kChipIdRegister, 0));
@@ -121,8 +122,9 @@ int32_t flashProgram(const char* path) {
     DeviceHandle device = nullptr;
     check(programmer->openDevice(chosen, device));
     if (device == nullptr) return kNoDevice;
+    // Closed on every way out, a component error included.
+    tkl::ScopeExit close([&] { programmer->closeDevice(device); });
     result = programDevice(*programmer, device, path);
-    check(programmer->closeDevice(device));
   } catch (...) {
     // A component error, or no memory for the image: the result reached so far.
   }

@@ -51,7 +51,9 @@ int ScanReplyFrame(const char* bytes, int& pos, int& count, char* out, int capac
   while (count > 0) {
     char c = bytes[pos++];
     --count;
-    if (c == '!') {
+    if (c == '\0') {
+      continue;  // line noise: the text protocol has no NUL, and one would cut the reply short
+    } else if (c == '!') {
       length = 0;
       out[length++] = '!';
       inFrame = true;

@@ -9,6 +9,7 @@
 #include "platform/serial.h"
 #include "tkl/discovery.h"
 #include "tkl/export_guard.h"
+#include "tkl/scope_exit.h"
 #include "tkl/shared.h"
 #include "tkl/state.h"
 #include "tkl/tkl.h"
@@ -61,23 +62,15 @@ int32_t Open() {
   if (names.empty()) return -2;
   int fd = OpenFirstPort(registry, names);
   if (fd == kInvalidHandle) return -3;
-  if (!ApplyLineSettings(fd)) {
-    serial::closePort(fd);
-    return -4;
-  }
-  if (!serial::setTimeouts(fd, serial::Timeouts{20, 4, 100, 2, 50})) {
-    serial::closePort(fd);
-    return -5;
-  }
+  ScopeExit closeOnFailure([fd] { serial::closePort(fd); });
+  if (!ApplyLineSettings(fd)) return -4;
+  if (!serial::setTimeouts(fd, serial::Timeouts{20, 4, 100, 2, 50})) return -5;
   serial::purge(fd, true, true);
+  // A port that no driver could ever borrow is no link: the hub retries instead.
+  auto server = std::make_unique<HandleServer>(fd);
+  if (!server->ok()) return -6;
 
-  std::unique_ptr<HandleServer> server;
-  try {
-    server = std::make_unique<HandleServer>(fd);
-  } catch (...) {
-    serial::closePort(fd);
-    throw;
-  }
+  closeOnFailure.release();
   p.portHandle = fd;
   p.rxCount = 0;  // bytes from an earlier link belong to nobody now
   p.handleServer = std::move(server);
@@ -90,12 +83,13 @@ int32_t Open() {
   return 0;
 }
 
-// A slot stays taken while the process recorded on it lives; one left by a driver
-// that crashed while linked is free again.
-bool SlotTaken(const TklShared& s, int32_t index, int32_t seenUser) {
-  if (seenUser == 0) return false;
-  int32_t pid = loadWord(s.portPid[index]);
-  return pid <= 0 || pid == Self() || pidAlive(pid);
+// A slot belongs to the process recorded on it: its pid is the claim, taken and given
+// back with a compare-exchange, and only the holder of the claim writes the slot's
+// other words. A slot with a user code but no pid was set by hand and stays taken;
+// one whose process has died (a driver that crashed while linked) is free again.
+bool SlotTaken(int32_t pid, int32_t user) {
+  if (pid <= 0) return user != 0;
+  return pid == Self() || pidAlive(pid);
 }
 
 int32_t SubOpen(int32_t index, int32_t user) {
@@ -104,8 +98,9 @@ int32_t SubOpen(int32_t index, int32_t user) {
   TklShared& s = Shared();
   p.portIndex = index;
   if (loadWord(s.commUp) == 0) return -4;
+  const int32_t seenPid = loadWord(s.portPid[index]);
   const int32_t seenUser = loadWord(s.portUser[index]);
-  if (SlotTaken(s, index, seenUser)) return -1;
+  if (SlotTaken(seenPid, seenUser)) return -1;
 
   int fd = kInvalidHandle;
   switch (requestDuplicate(loadWord(s.ownerPid), fd)) {
@@ -113,8 +108,9 @@ int32_t SubOpen(int32_t index, int32_t user) {
     case DuplicateStatus::OwnerUnreachable: return -2;
     case DuplicateStatus::DuplicationFailed: return -3;
   }
-  // Two drivers starting at once on one index: only one of them gets the slot.
-  if (!compareExchangeWord(s.portUser[index], seenUser, user)) {
+  // Drivers starting at once on one index, the same driver restarting twice among
+  // them: the claim moves from the pid seen to ours for exactly one of them.
+  if (!compareExchangeWord(s.portPid[index], seenPid, Self())) {
     serial::closePort(fd);
     return -1;
   }
@@ -122,12 +118,12 @@ int32_t SubOpen(int32_t index, int32_t user) {
     ClosePortHandle();
     addWord(s.subLinkCount, -1);
   }
-  if (seenUser != 0) addWord(s.subLinkCount, -1);  // the dead driver never let go
+  if (seenPid > 0 && seenUser != 0) addWord(s.subLinkCount, -1);  // the dead driver never let go
   p.portHandle = fd;
   p.rxCount = 0;
   addWord(s.subLinkCount, 1);
-  storeWord(s.portPid[index], Self());
   storeWord(s.portHandle[index], fd);
+  storeWord(s.portUser[index], user);
   return 0;
 }
 
@@ -140,6 +136,7 @@ int32_t SubClose() {
   }
   for (int index = 0; index < kHubPortIndex; ++index) {
     if (loadWord(s.portPid[index]) != Self()) continue;
+    // The claim goes last: a newcomer may write the slot only once it is free.
     storeWord(s.portUser[index], 0);
     storeWord(s.portHandle[index], kInvalidHandle);
     storeWord(s.portPid[index], -1);

@@ -44,12 +44,14 @@ extern "C" {
 
 /* 0 opened; -1 this process already has a port; -2 no controller port found;
    -3 none of the found ports could be opened; -4 port settings refused twice;
-   -5 time-outs refused. */
+   -5 time-outs refused; -6 the port could not be offered to other processes
+   (the port is closed again: no driver could ever link). */
 TKL_API int32_t TKLOpen(void);
 TKL_API int32_t TKLClose(void);                /* always 0 */
 TKL_API int32_t TKLCommIsUp(void);             /* 1 while the link is up, else 0 */
 /* 0 linked; -4 link not up; -1 index in use (or outside 0..3); -2 owner process
-   unreachable; -3 handle duplication failed. A slot whose process has died is free. */
+   unreachable; -3 handle duplication failed. A slot belongs to the process recorded
+   on it until that process lets go (TKLSubClose) or dies. */
 TKL_API int32_t TKLSubOpen(int32_t portIndex, int32_t userCode);
 TKL_API int32_t TKLSubClose(void);             /* always 0 */
 TKL_API int32_t GetUserOfPort(int32_t portIndex);               /* 0 when free or out of range */
@@ -114,7 +116,8 @@ TKL_API int32_t RelioRelayChange(int32_t first, int32_t second, int32_t* value);
 
 /* ---- Firmware transfer -------------------------------------------------------------- */
 
-/* Number of 64-byte chunks ((size-1)/64+1), or -1 when the file cannot be opened. */
+/* Number of 64-byte chunks ((size-1)/64+1), or -1 when the file cannot be opened or
+   is no regular file (a FIFO, a device). */
 TKL_API int32_t TKLOpenFWFile(const char* path, int32_t flashAddress);
 /* 1 a chunk was sent (call again); 0 the image is complete; negative: failure
    (never 0 or 1 on a refused chunk); -1 when no file is open. */

@@ -1,17 +1,14 @@
 #include "tkl/transaction_lock.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <linux/futex.h>
-#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "tkl/shared.h"
 
 namespace tkl {
@@ -63,28 +60,9 @@ uint32_t NowMicros() {
 }
 
 // A zombie counts as dead: a killed holder may not have been reaped yet. That look
-// reads /proc (with stack buffers only: waiting allocates nothing), so it is made only
-// on `thorough` polls; the others just ask whether the pid exists.
-bool Alive(int32_t pid, bool thorough) {
-  if (pid <= 0) return false;
-  if (kill(pid, 0) != 0 && errno != EPERM) return false;
-  if (!thorough) return true;
-  char path[32];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buf[512];
-  ssize_t n = read(fd, buf, sizeof buf - 1);
-  close(fd);
-  if (n <= 0) return false;
-  buf[n] = '\0';
-  const char* nameEnd = nullptr;
-  for (const char* c = buf; *c; ++c) {
-    if (*c == ')') nameEnd = c;  // the command name may itself hold ")"
-  }
-  if (nameEnd == nullptr || nameEnd[1] == '\0' || nameEnd[2] == '\0') return false;
-  return nameEnd[2] != 'Z' && nameEnd[2] != 'X';
-}
+// reads /proc, so it is made only on `thorough` polls; the others just ask whether
+// the pid exists.
+bool Alive(int32_t pid, bool thorough) { return thorough ? pidAlive(pid) : pidExists(pid); }
 
 void FutexWait(int32_t* word, int32_t expected) {
   timespec timeout{0, kPollMs * 1000000L};

@@ -9,4 +9,14 @@ namespace tkl {
 void AcquireTransactionLock();
 void ReleaseTransactionLock();
 
+// Holds the lock for its lifetime: whatever way a transaction ends, the lock never
+// stays with a live process that is done with it.
+class TransactionLock {
+ public:
+  TransactionLock() { AcquireTransactionLock(); }
+  ~TransactionLock() { ReleaseTransactionLock(); }
+  TransactionLock(const TransactionLock&) = delete;
+  TransactionLock& operator=(const TransactionLock&) = delete;
+};
+
 }  // namespace tkl

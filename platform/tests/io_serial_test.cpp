@@ -65,8 +65,9 @@ struct ReadCase {
 // under test were broken, so a loaded machine cannot turn a pass into a fail.
 const ReadCase kReadCases[] = {
     {"total time-out with no data", {20, 4, 100, 0, 0}, 10, {}, "", 140, 1500},
-    {"interval time-out after the last byte", {50, 0, 4000, 0, 0}, 64,
-     {{0, "abc"}, {10, "de"}}, "abcde", 50, 2500},
+    // The interval dwarfs the feeder's gap, so a stalled feeder still lands inside it.
+    {"interval time-out after the last byte", {1000, 0, 60000, 0, 0}, 64,
+     {{0, "abc"}, {10, "de"}}, "abcde", 1000, 30000},
     {"early return on a complete frame", {0, 0, 4000, 0, 0}, 128,
      {{0, "!step getpos 0:1500#"}}, "!step getpos 0:1500#", 0, 2500},
     {"frame completed by a later chunk", {0, 0, 4000, 0, 0}, 128,

@@ -27,6 +27,7 @@ namespace {
 // The chip's embedded flash controller.
 constexpr uint32_t kFlashBase = 0x00100000;
 constexpr uint32_t kPageSize = 256;
+constexpr uint32_t kFlashModeRegister = 0xFFFFFF60;     // MC_FMR
 constexpr uint32_t kFlashCommandRegister = 0xFFFFFF64;  // MC_FCR
 constexpr uint32_t kFlashStatusRegister = 0xFFFFFF68;   // MC_FSR
 constexpr uint32_t kCommandKey = 0x5A000000;
@@ -106,11 +107,16 @@ class SambaProgrammer final : public FlashProgrammer {
     error = 0;
     Device* device = known(handle);
     if (device == nullptr || !device->monitor().writeWord(address, value)) return Status::Failed;
-    // A flash command only shows whether the chip took it once the flash is ready again.
+    // The monitor answers no write; whether the chip took it shows afterwards: a flash
+    // command once the flash is ready again, the flash mode in what it reads back.
     if (address == kFlashCommandRegister) {
       const FlashOutcome outcome = awaitFlashCommand(device->monitor());
       if (outcome == FlashOutcome::LinkBroken) return Status::Failed;
       error = outcome == FlashOutcome::Refused ? 1 : 0;
+    } else if (address == kFlashModeRegister) {
+      uint32_t held = 0;
+      if (!device->monitor().readWord(address, held)) return Status::Failed;
+      error = held == value ? 0 : 1;
     }
     return Status::Ok;
   }

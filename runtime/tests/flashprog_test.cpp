@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/registry.h"
 #include "runtime/flashprog/flash_programmer.h"
+#include "testing/sim_json.h"
 #include "testing/sim_process.h"
 #include "testing/testing.h"
 #include "tkl/tkl.h"
@@ -24,11 +26,7 @@ class ABootAssistant : public ::testing::Test {
     // The reply races with the controller leaving the bus; the mode change is what counts.
     SysGoToSAMBAMode();
     TKLClose();
-    ASSERT_TRUE(orvelix::testing::waitUntil([this] {
-      const std::string state = sim_.control("state");
-      return state.find("\"mode\":\"samba\"") != std::string::npos &&
-             state.find("\"connected\":true") != std::string::npos;
-    }));
+    ASSERT_NE(sim_.waitForMode("samba"), "");
     ASSERT_NE(programmer_, nullptr);
   }
 
@@ -83,8 +81,9 @@ TEST_F(ABootAssistant, ReadsAndWritesWordsAndFlashPages) {
   ASSERT_EQ(programmer_->writeMemory(device, 512, block.data(), 3, refused), Status::Ok);
   EXPECT_EQ(refused, 0);
   const std::string samba = sim_.control("samba");
-  EXPECT_NE(samba.find("\"pages\":1"), std::string::npos) << samba;
-  EXPECT_NE(samba.find("\"value\":\"0x5A000201\""), std::string::npos) << samba;  // page 2
+  EXPECT_EQ(orvelix::testing::jsonNumber(samba, "pages"), 1) << samba;
+  const auto writes = orvelix::testing::jsonStringArray(samba, "writes");
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "0x5A000201"), writes.end()) << samba;  // page 2
 
   ASSERT_EQ(programmer_->writeMemory(device, 100, block.data(), 3, refused), Status::Ok);
   EXPECT_EQ(refused, 1);  // inside a page: the page's head would be wiped

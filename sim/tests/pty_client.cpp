@@ -70,7 +70,10 @@ std::string PtyClient::readBytes(size_t n, std::chrono::milliseconds timeout) {
 }
 
 std::string PtyClient::drain(std::chrono::milliseconds window) {
-  const auto deadline = std::chrono::steady_clock::now() + window;
+  return drainUntil(std::chrono::steady_clock::now() + window);
+}
+
+std::string PtyClient::drainUntil(std::chrono::steady_clock::time_point deadline) {
   while (fill(deadline)) {
   }
   std::string out;

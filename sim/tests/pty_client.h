@@ -21,8 +21,11 @@ class PtyClient {
   std::string readFrame(std::chrono::milliseconds timeout = std::chrono::seconds(3));
   // Exactly n bytes, or fewer when the time ran out.
   std::string readBytes(size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(3));
-  // Whatever arrives within `window` (for proving that nothing comes).
+  // Whatever arrives within `window`, or until `deadline` (for proving that nothing
+  // comes). A deadline taken from when the request left stays sound however late
+  // this thread gets to drain.
   std::string drain(std::chrono::milliseconds window);
+  std::string drainUntil(std::chrono::steady_clock::time_point deadline);
   // "!" + command + "#" out, the reply frame back.
   std::string ask(std::string_view command, std::chrono::milliseconds timeout = std::chrono::seconds(3));
 

@@ -7,6 +7,7 @@
 
 #include "sim/tests/pty_client.h"
 #include "sim/tests/sim_checks.h"
+#include "testing/sim_json.h"
 #include "testing/sim_process.h"
 
 using namespace orvelix::testing;
@@ -50,7 +51,7 @@ TEST(TheBootAssistant, ReadsNoFurtherThanTheMemoryItModels) {
     PtyClient controller(sim.devicePath());
     ASSERT_EQ(controller.ask("orvelix samba 1"), "!orvelix samba 1:0#");
   }
-  PtyClient port(SimProcess::jsonField(waitForMode(sim, "samba"), "pty"));
+  PtyClient port(jsonString(sim.waitForMode("samba"), "pty").value_or(""));
   ASSERT_TRUE(port.ok());
   ASSERT_TRUE(port.send("N#"));
   ASSERT_EQ(port.readBytes(2), "\n\r");

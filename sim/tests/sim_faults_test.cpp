@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "sim/tests/pty_client.h"
 #include "sim/tests/sim_checks.h"
+#include "testing/sim_json.h"
 #include "testing/sim_process.h"
 
 using namespace orvelix::testing;
@@ -74,7 +75,7 @@ TEST(AReplyFault, DropsTheNextRepliesOrAllOfThem) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(host.ask("orvelix echo", 100ms), "");
   ASSERT_EQ(sim.control("drop off"), R"({"ok":true})");
   EXPECT_EQ(host.ask("orvelix echo"), "!orvelix echo:ok#");
-  EXPECT_NE(sim.control("frames").find(R"(["orvelix echo","orvelix echo","orvelix echo")"), std::string::npos)
+  EXPECT_EQ(jsonStringArray(sim.control("frames"), "frames"), std::vector<std::string>(7, "orvelix echo"))
       << "dropped replies were still commands received";
 }
 
@@ -85,10 +86,13 @@ TEST(AReplyFault, SplitDelayAndASlowLineHoldBackTheBytes) {
   PtyClient host(sim.devicePath());
   const std::string reply = "!orvelix echo:ok#";
 
+  // Windows count from when the command left: the held-back bytes cannot come
+  // earlier than that, however late this thread looks.
   ASSERT_EQ(sim.control("split 600"), R"({"ok":true})");
+  auto sent = std::chrono::steady_clock::now();
   ASSERT_TRUE(host.send("!orvelix echo#"));
   std::string firstPart = host.readBytes(1);
-  firstPart += host.drain(100ms);
+  firstPart += host.drainUntil(sent + 300ms);
   EXPECT_FALSE(firstPart.empty());
   EXPECT_LT(firstPart.size(), reply.size());
   EXPECT_EQ(firstPart, reply.substr(0, firstPart.size()));
@@ -96,8 +100,9 @@ TEST(AReplyFault, SplitDelayAndASlowLineHoldBackTheBytes) {
   ASSERT_EQ(sim.control("split off"), R"({"ok":true})");
 
   ASSERT_EQ(sim.control("delay 400"), R"({"ok":true})");
+  sent = std::chrono::steady_clock::now();
   ASSERT_TRUE(host.send("!orvelix echo#"));
-  EXPECT_EQ(host.drain(150ms), "");
+  EXPECT_EQ(host.drainUntil(sent + 200ms), "");
   EXPECT_EQ(host.readFrame(), reply);
   ASSERT_EQ(sim.control("delay 0"), R"({"ok":true})");
 
@@ -123,11 +128,11 @@ TEST(AnUnplug, RemovesTheRegistrationAndAReplugBringsItBackUnderANewPath) {
   ASSERT_EQ(sim.control("unplug"), R"({"ok":true})");
   EXPECT_EQ(comOf(registry, sim.devicePath()), "");
   EXPECT_EQ(registry.keyExists(Hive::LocalMachine, kInstanceKey), RegStatus::NotFound);
-  EXPECT_EQ(SimProcess::jsonField(sim.control("state"), "connected"), "false");
+  EXPECT_EQ(jsonFlag(sim.control("state"), "connected"), false);
   EXPECT_EQ(oldHost.ask("orvelix echo", 200ms), "") << "the old line is dead";
 
   const std::string replugged = sim.control("replug");
-  const std::string newPath = SimProcess::jsonField(replugged, "pty");
+  const std::string newPath = jsonString(replugged, "pty").value_or("");
   ASSERT_FALSE(newPath.empty()) << replugged;
   EXPECT_NE(newPath, sim.devicePath());
   EXPECT_EQ(comOf(registry, newPath), sim.comName());

@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "sim/tests/pty_client.h"
 #include "sim/tests/sim_checks.h"
+#include "testing/sim_json.h"
 #include "testing/sim_process.h"
 
 using namespace orvelix::testing;
@@ -53,7 +54,7 @@ TEST(TheBootSwitch, RestartsIntoBootCodeUnderANewPathWithTheSameComNameAndBack) 
       EXPECT_EQ(host.ask(std::string("orvelix bootfrom ") + address),
                 std::string("!orvelix bootfrom ") + address + ":0#");
     }
-    const std::string newPath = SimProcess::jsonField(waitForMode(sim, mode), "pty");
+    const std::string newPath = jsonString(sim.waitForMode(mode), "pty").value_or("");
     ASSERT_FALSE(newPath.empty()) << "did not come back in " << mode;
     EXPECT_NE(newPath, path);
     EXPECT_EQ(comOf(registry, path), "") << "the old mapping is gone";
@@ -97,8 +98,8 @@ TEST(TheBootCode, StoresAnImageChunkByChunkAndPageByPage) {
   EXPECT_EQ(host.ask("orvelix writefb 1114368"), "!orvelix writefb 1114368:0#");
 
   const std::string flash = sim.control("flash");
-  EXPECT_EQ(SimProcess::jsonField(flash, "pages"), "2");
-  EXPECT_EQ(SimProcess::jsonField(flash, "size"), "300");
+  EXPECT_EQ(jsonNumber(flash, "pages"), 2);
+  EXPECT_EQ(jsonNumber(flash, "size"), 300);
   const std::string saved = state.root() + "/stored.bin";
   ASSERT_EQ(sim.control("flash save " + saved), R"({"ok":true})");
   std::ifstream in(saved, std::ios::binary);

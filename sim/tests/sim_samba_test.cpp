@@ -8,7 +8,7 @@
 #include "platform/comnames.h"
 #include "platform/registry.h"
 #include "sim/tests/pty_client.h"
-#include "sim/tests/sim_checks.h"
+#include "testing/sim_json.h"
 #include "testing/sim_process.h"
 
 using namespace orvelix::testing;
@@ -40,8 +40,8 @@ class BootAssistant : public ::testing::Test {
       PtyClient controller(sim_->devicePath());
       ASSERT_EQ(controller.ask("orvelix samba 1"), "!orvelix samba 1:0#");
     }
-    state_ = waitForMode(*sim_, "samba");
-    port_ = std::make_unique<PtyClient>(SimProcess::jsonField(state_, "pty"));
+    state_ = sim_->waitForMode("samba");
+    port_ = std::make_unique<PtyClient>(jsonString(state_, "pty").value_or(""));
     ASSERT_TRUE(port_->ok());
   }
   uint32_t readWord(uint32_t address) {
@@ -70,7 +70,7 @@ TEST_F(BootAssistant, AppearsAsItsOwnUsbPortInsteadOfTheController) {
             RegStatus::Ok);
   EXPECT_EQ(friendly, "AT91 USB to Serial Converter (" + portName + ")");
   EXPECT_NE(portName, sim_->comName());
-  EXPECT_EQ(orvelix::platform::resolveComName(registry, portName), SimProcess::jsonField(state_, "pty"));
+  EXPECT_EQ(orvelix::platform::resolveComName(registry, portName), jsonString(state_, "pty"));
 }
 
 TEST_F(BootAssistant, ProgramsFlashPagesThroughTheLatchAndRecordsRegisterWrites) {
@@ -78,8 +78,8 @@ TEST_F(BootAssistant, ProgramsFlashPagesThroughTheLatchAndRecordsRegisterWrites)
   ASSERT_TRUE(port_->send("N#"));
   EXPECT_EQ(port_->readBytes(2), "\n\r");
   ASSERT_TRUE(port_->send("V#"));
-  EXPECT_EQ(port_->readBytes(4), "v1.4");
-  port_->drain(50ms);
+  const std::string banner = "v1.4 Nov 10 2004 14:00:00\n\r";
+  EXPECT_EQ(port_->readBytes(banner.size()), banner);
   EXPECT_EQ(readWord(0xFFFFF240) & 0xFFF0FFE0, 0x27500940u) << "a chip the programmer accepts";
 
   std::string page(256, '\0');
@@ -100,15 +100,15 @@ TEST_F(BootAssistant, ProgramsFlashPagesThroughTheLatchAndRecordsRegisterWrites)
   EXPECT_EQ(port_->drain(50ms), "") << "register writes are not answered";
 
   const std::string report = sim_->control("samba");
-  EXPECT_NE(report.find(R"("writes":[{"addr":"0xFFFFFF60","value":"0x001C0100"},)"
-                        R"({"addr":"0xFFFFFF64","value":"0x5A000101"},)"
-                        R"({"addr":"0xFFFFFF64","value":"0x12000001"},)"
-                        R"({"addr":"0xFFFFFF64","value":"0x5A00020B"}])"),
-            std::string::npos)
+  EXPECT_EQ(jsonStringArray(report, "writes"),
+            (std::vector<std::string>{"addr", "0xFFFFFF60", "value", "0x001C0100",  //
+                                      "addr", "0xFFFFFF64", "value", "0x5A000101",  //
+                                      "addr", "0xFFFFFF64", "value", "0x12000001",  //
+                                      "addr", "0xFFFFFF64", "value", "0x5A00020B"}))
       << report;
-  EXPECT_EQ(SimProcess::jsonField(report, "gpnvm"), "4");
-  EXPECT_EQ(SimProcess::jsonField(report, "pages"), "1");
-  EXPECT_EQ(SimProcess::jsonField(report, "size"), "512");
+  EXPECT_EQ(jsonNumber(report, "gpnvm"), 4);
+  EXPECT_EQ(jsonNumber(report, "pages"), 1);
+  EXPECT_EQ(jsonNumber(report, "size"), 512);
   const std::string saved = user_.root() + "/flash.bin";
   ASSERT_EQ(sim_->control("samba save " + saved), R"({"ok":true})");
   std::ifstream in(saved, std::ios::binary);
@@ -122,9 +122,9 @@ TEST_F(BootAssistant, ReportsTheChipIdItWasGivenAndGoReturnsToTheController) {
   EXPECT_EQ(port_->readBytes(2), "\n\r");
   EXPECT_EQ(readWord(0xFFFFF240), 0x27080942u);
   ASSERT_TRUE(port_->send("G100000#"));
-  const std::string state = waitForMode(*sim_, "normal");
-  ASSERT_EQ(SimProcess::jsonField(state, "com"), sim_->comName());
-  PtyClient controller(SimProcess::jsonField(state, "pty"));
+  const std::string state = sim_->waitForMode("normal");
+  ASSERT_EQ(jsonString(state, "com"), sim_->comName());
+  PtyClient controller(jsonString(state, "pty").value_or(""));
   EXPECT_EQ(controller.ask("orvelix version"), "!orvelix version:1105#");
 }
 

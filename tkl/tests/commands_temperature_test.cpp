@@ -46,6 +46,16 @@ TEST_F(ATemperatureReading, FailedReadLeavesOutputAndWindowUntouched) {
   EXPECT_EQ(value, 101);  // the refused readings took no slot
 }
 
+TEST_F(ATemperatureReading, KeepsItsWindowWhenTheHubClosesAndReopensThePort) {
+  settle(0, 100);
+  ASSERT_EQ(TKLClose(), 0);
+  ASSERT_EQ(TKLOpen(), 0);
+  setRaw(0, 116);
+  int32_t value = 0;
+  ASSERT_EQ(ReadIntTempSensor(&value), 0);
+  EXPECT_EQ(value, 101);  // a fresh window would give 116
+}
+
 TEST_F(ATemperatureReading, CalibratesWithTheParametersOfItsSensor) {
   settle(0, 25);
   settle(1, 334);

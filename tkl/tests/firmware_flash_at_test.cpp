@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,9 @@
 
 namespace {
 
+using orvelix::testing::jsonNumber;
+using orvelix::testing::jsonString;
+using orvelix::testing::jsonStringArray;
 using tkltest::randomBytes;
 using tkltest::WithSimulator;
 
@@ -23,10 +27,20 @@ std::string write(uint32_t address, uint32_t value) { return hex32(address) + "=
 
 // The simulator reports each register write as {"addr":"0x...","value":"0x..."}.
 std::vector<std::string> registerWrites(const std::string& json) {
-  const auto texts = tkltest::jsonStringArray(json, "writes");
+  const auto texts = jsonStringArray(json, "writes");
   std::vector<std::string> out;
   for (std::size_t i = 0; i + 3 < texts.size(); i += 4) out.push_back(texts[i + 1] + "=" + texts[i + 3]);
   return out;
+}
+
+// Descriptors of this process open on `device`: the programmer must leave none.
+int descriptorsOn(const std::string& device) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    count += std::filesystem::read_symlink(entry.path(), error) == device;
+  }
+  return count;
 }
 
 class InBootAssistant : public WithSimulator {
@@ -39,16 +53,16 @@ class InBootAssistant : public WithSimulator {
     // The reply races with the controller leaving the bus; the mode change is what counts.
     SysGoToSAMBAMode();
     TKLClose();
-    ASSERT_TRUE(orvelix::testing::waitUntil([this] {
-      const std::string state = control("state");
-      return tkltest::jsonString(state, "mode") == "samba" &&
-             state.find("\"connected\":true") != std::string::npos;
-    }));
+    const std::string state = sim_.waitForMode("samba");
+    ASSERT_NE(state, "");
+    device_ = jsonString(state, "pty").value_or("");
   }
 
   std::string image(std::size_t size) {
     return tkltest::writeFile(state_.root(), "image.bin", randomBytes(size, static_cast<unsigned>(size)));
   }
+
+  std::string device_;  // the boot assistant's port
 };
 
 TEST_F(InBootAssistant, FlashProgramATWritesTheImageAndMakesTheChipBootFromFlash) {
@@ -64,17 +78,17 @@ TEST_F(InBootAssistant, FlashProgramATWritesTheImageAndMakesTheChipBootFromFlash
   expected.push_back(write(kFlashCommand, 0x5A00020B));
   EXPECT_EQ(registerWrites(samba), expected);
 
-  EXPECT_EQ(tkltest::jsonNumber(samba, "gpnvm").value_or(0) & 4, 4) << samba;
+  EXPECT_EQ(jsonNumber(samba, "gpnvm").value_or(0) & 4, 4) << samba;
   std::string padded = bytes;
   padded.resize(pages * 256, '\xFF');
   char crc[16];
   std::snprintf(crc, sizeof crc, "%08x", orvelix::sim::crc32(padded));
-  EXPECT_EQ(tkltest::jsonString(samba, "crc32"), crc) << samba;
+  EXPECT_EQ(jsonString(samba, "crc32"), crc) << samba;
 }
 
 TEST_F(InBootAssistant, FlashProgramATTakesTheLargestImage) {
   EXPECT_EQ(FlashProgramAT(image(250000).c_str()), 0);
-  EXPECT_EQ(tkltest::jsonNumber(control("samba"), "pages"), (250000 + 255) / 256);
+  EXPECT_EQ(jsonNumber(control("samba"), "pages"), (250000 + 255) / 256);
 }
 
 TEST_F(InBootAssistant, FlashProgramATRefusesAnImageItCannotUse) {
@@ -91,8 +105,42 @@ TEST_F(InBootAssistant, FlashProgramATRefusesAnImageItCannotUse) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FlashProgramAT(c.path.c_str()), c.result);
+    EXPECT_EQ(descriptorsOn(device_), 0);
   }
   EXPECT_TRUE(registerWrites(control("samba")).empty());
+}
+
+struct RefusalCase {
+  const char* name;
+  const char* fault;
+  int32_t result;
+  std::string lastWrite;  // where programming stopped
+};
+
+// The chip refusing a step, or the cable pulled while writing, ends the procedure at
+// that step with its own result, and the device is closed again each time.
+TEST_F(InBootAssistant, FlashProgramATStopsWhereTheChipRefusesOrGoesAway) {
+  const std::string path = image(50000);
+  const std::vector<RefusalCase> cases = {
+      {"flash mode refused", "samba refuse FFFFFF60 1C0100", -5, write(kFlashMode, 0x001C0100)},
+      {"fourth page locked", "samba lock 3", -6, write(kFlashCommand, 0x5A000301)},
+      {"flash mode refused after writing", "samba refuse FFFFFF60 480100", -5,
+       write(kFlashMode, 0x00480100)},
+      {"boot selection refused", "samba refuse FFFFFF64 5A00020B", -5, write(kFlashCommand, 0x5A00020B)},
+      {"cable pulled after two pages", "samba unplug-after 2", -99, write(kFlashCommand, 0x5A000101)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t writesBefore = registerWrites(control("samba")).size();
+    ASSERT_EQ(control(c.fault), R"({"ok":true})");
+    EXPECT_EQ(FlashProgramAT(path.c_str()), c.result);
+    const auto writes = registerWrites(control("samba"));
+    ASSERT_GT(writes.size(), writesBefore);
+    EXPECT_EQ(writes.back(), c.lastWrite);
+    EXPECT_EQ(descriptorsOn(device_), 0);
+    control("faults off");
+  }
+  EXPECT_EQ(jsonNumber(control("samba"), "gpnvm"), 0);
 }
 
 class InBootAssistantOfAnotherChip : public InBootAssistant {
@@ -102,9 +150,10 @@ class InBootAssistantOfAnotherChip : public InBootAssistant {
 
 TEST_F(InBootAssistantOfAnotherChip, FlashProgramATLeavesTheChipAlone) {
   EXPECT_EQ(FlashProgramAT(image(60000).c_str()), -99);
+  EXPECT_EQ(descriptorsOn(device_), 0);
   const std::string samba = control("samba");
   EXPECT_TRUE(registerWrites(samba).empty());
-  EXPECT_EQ(tkltest::jsonNumber(samba, "pages"), 0);
+  EXPECT_EQ(jsonNumber(samba, "pages"), 0);
 }
 
 TEST(FlashProgramATWithoutABootAssistant, FindsNoDevice) {

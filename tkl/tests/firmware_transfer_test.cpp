@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "sim/crc32.h"
@@ -7,6 +8,8 @@
 
 namespace {
 
+using orvelix::testing::jsonNumber;
+using orvelix::testing::jsonString;
 using tkltest::InBootCode;
 using tkltest::kApplicationAddress;
 using tkltest::randomBytes;
@@ -38,8 +41,8 @@ class AFirmwareImage : public InBootCode {
   // The simulator's stored application image matches `bytes`.
   void expectStored(const std::string& bytes) {
     const std::string flash = control("flash");
-    EXPECT_EQ(tkltest::jsonNumber(flash, "size"), static_cast<int64_t>(bytes.size())) << flash;
-    EXPECT_EQ(tkltest::jsonString(flash, "crc32"), crcText(bytes)) << flash;
+    EXPECT_EQ(jsonNumber(flash, "size"), static_cast<int64_t>(bytes.size())) << flash;
+    EXPECT_EQ(jsonString(flash, "crc32"), crcText(bytes)) << flash;
   }
 };
 
@@ -77,7 +80,7 @@ TEST_F(AFirmwareImage, OfTwoHundredKilobytesIsStoredByteForByte) {
   const auto results = sendAll();
   ASSERT_EQ(results.size(), 3202u) << results.back();  // 3200 chunks, the empty read, the end
   EXPECT_EQ(results.back(), 0);
-  EXPECT_EQ(tkltest::jsonNumber(control("flash"), "pages"), 800);
+  EXPECT_EQ(jsonNumber(control("flash"), "pages"), 800);
   expectStored(bytes);
 }
 
@@ -90,12 +93,19 @@ TEST_F(AFirmwareImage, RunningPastTheEndOfFlashFailsAtTheFirstPageBeyondIt) {
   EXPECT_EQ(frames().back(), "orvelix writefb 1572864");
 }
 
-TEST_F(AFirmwareImage, CannotBeSentWithoutAnOpenFile) {
+// Only a regular file is an image: a FIFO without a writer would block the hub in the
+// open, and a device such as /dev/zero would be "sent" for ever.
+TEST_F(AFirmwareImage, IsARegularFileAndCannotBeSentWithoutOne) {
   EXPECT_EQ(TKLSendFWFileChunk(), -1);
   EXPECT_EQ(TKLCloseFWFile(), -1);
-  EXPECT_EQ(TKLOpenFWFile((state_.root() + "/missing.bin").c_str(), kApplicationAddress), -1);
-  EXPECT_EQ(TKLOpenFWFile(state_.root().c_str(), kApplicationAddress), -1);
-  EXPECT_EQ(TKLSendFWFileChunk(), -1);
+  const std::string fifo = state_.root() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string missing = state_.root() + "/missing.bin";
+  for (const std::string& path : {missing, state_.root(), fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(TKLOpenFWFile(path.c_str(), kApplicationAddress), -1);
+    EXPECT_EQ(TKLSendFWFileChunk(), -1);
+  }
   ASSERT_EQ(TKLOpenFWFile(image("a.bin", "x").c_str(), kApplicationAddress), 1);
   EXPECT_EQ(TKLCloseFWFile(), 0);
   EXPECT_EQ(TKLSendFWFileChunk(), -1);
@@ -168,11 +178,7 @@ TEST_F(AFirmwareImage, BootFromStartsTheNewFirmware) {
   // is a race with the unplugging, and the hub ignores it anyway.
   TKLBootFrom(kApplicationAddress);
   EXPECT_EQ(frames(), (std::vector<std::string>{"orvelix bootfrom 12345", "orvelix bootfrom 1114112"}));
-  EXPECT_TRUE(orvelix::testing::waitUntil([this] {
-    const std::string state = control("state");
-    return tkltest::jsonString(state, "mode") == "normal" &&
-           state.find("\"connected\":true") != std::string::npos;
-  }));
+  EXPECT_NE(sim_.waitForMode("normal"), "");
 }
 
 }  // namespace

@@ -6,12 +6,18 @@
 //   send FRAME            the frame through the exchange; "send <reply>" or "send null"
 //   getpos PORT N         N exchanges of "!step getpos PORT#"; "getpos <ok> <failed>"
 //   sockparams H R L | sockopen | sockclose
+//   version               SysGetFWVersion
+//   nofiles               uses up every free descriptor of the process ("nofiles <count>")
 //   await PATH            waits until PATH exists (the test's go-ahead)
+//   stop                  stops itself (SIGSTOP) until the test continues it: a start line
+//                         for several actors that is far sharper than "await"
 //
 // Prints "ready <pid>" first and "done" last.
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "tkl/tkl.h"
@@ -27,6 +33,20 @@ std::string Num(int32_t v) { return std::to_string(v); }
 
 void AwaitFile(const char* path) {
   while (access(path, F_OK) != 0) usleep(2000);
+}
+
+// A process at its descriptor limit, as a busy program may be: a lower limit first, so
+// that filling it stays quick whatever the system allows.
+int UseUpDescriptors() {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur > 256) {
+    limit.rlim_cur = 256;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  int count = 0;
+  while (dup(STDERR_FILENO) >= 0) ++count;
+  return count;
 }
 
 }  // namespace
@@ -64,7 +84,10 @@ int main(int argc, char** argv) {
       i += 3;
     } else if (cmd == "sockopen") Say("sockopen " + Num(TKLSockOpen()));
     else if (cmd == "sockclose") Say("sockclose " + Num(TKLSockClose()));
+    else if (cmd == "version") Say("version " + Num(SysGetFWVersion()));
+    else if (cmd == "nofiles") Say("nofiles " + Num(UseUpDescriptors()));
     else if (cmd == "await") { AwaitFile(arg(1)); Say("await"); i += 1; }
+    else if (cmd == "stop") raise(SIGSTOP);
     else {
       Say("unknown " + cmd);
       return 2;

@@ -49,13 +49,17 @@ TEST_F(BadInput, ConsoleTextsOutsideOneFrameAreNotSent) {
   EXPECT_EQ(TKLCommIsUp(), 1);
 }
 
-TEST_F(BadInput, NullOutputsAreRefused) {
+TEST_F(BadInput, NullOutputsAreNeverWritten) {
   EXPECT_EQ(GetTKLRetVal(nullptr), -1);
-  // The device commands with an output run their exchange and store nothing.
-  StepperGetPos(0, nullptr);
-  ReadAnalog(1, 8, nullptr);
-  ReadIntTempSensor(nullptr);
-  ReadCalibExtTempSensor(nullptr);
+  // The device commands with an output still run their exchange and report it.
+  const std::size_t framesBefore = frames().size();
+  EXPECT_EQ(StepperGetPos(0, nullptr), 0);
+  EXPECT_EQ(ReadAnalog(1, 8, nullptr), 0);
+  EXPECT_EQ(ReadIntTempSensor(nullptr), 0);
+  EXPECT_EQ(ReadCalibExtTempSensor(nullptr), 0);
+  const auto sent = frames();
+  EXPECT_EQ(std::vector<std::string>(sent.begin() + static_cast<long>(framesBefore), sent.end()),
+            (std::vector<std::string>{"step getpos 0", "read an 1 8", "read temps 0", "read temps 1"}));
   EXPECT_EQ(TKLCommIsUp(), 1);
 }
 

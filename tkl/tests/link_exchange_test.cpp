@@ -36,11 +36,13 @@ TEST_F(Exchange, MatchesRepliesToTheirCommand) {
 }
 
 struct ValueCase {
-  const char* reply;  // to "!step getpos 0#"
+  std::string reply;  // to "!step getpos 0#"
   int32_t value;
+  std::string text = reply;  // the reply text as the caller reads it
 };
 
 TEST_F(Exchange, ReadsTheValueAfterTheFirstColonSaturatingLongNumbers) {
+  using namespace std::string_literals;
   const ValueCase cases[] = {
       {"!step getpos 0:1500#", 1500},
       {"!step getpos 0:-250#", -250},
@@ -50,14 +52,17 @@ TEST_F(Exchange, ReadsTheValueAfterTheFirstColonSaturatingLongNumbers) {
       {"!step getpos 0:-2147483648#", INT32_MIN},
       {"!step getpos 0:99999999999999999999#", INT32_MAX},
       {"!step getpos 0:-99999999999999999999#", INT32_MIN},
+      // NUL bytes are line noise: they never end the text early nor make a frame.
+      {"!step get\0pos 0:1\0" "5#"s, 15, "!step getpos 0:15#"},
+      {"!\0#!step getpos 0:7#"s, 7, "!step getpos 0:7#"},
   };
   for (const ValueCase& c : cases) {
-    SCOPED_TRACE(c.reply);
-    control(std::string("reply ") + c.reply);
+    SCOPED_TRACE(c.text);
+    control("reply " + c.reply);
     const char* text = SendTklConsoleString("!step getpos 0#");
     ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text, c.reply);
-    EXPECT_STREQ(GetTKLRetStr(), c.reply);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(GetTKLRetStr(), c.text);
     int32_t value = 12345;
     EXPECT_EQ(GetTKLRetVal(&value), 0);
     EXPECT_EQ(value, c.value);
@@ -103,6 +108,19 @@ TEST_F(Exchange, TakesTheLinkDownWhenThreeReadsFindNoMatchingReply) {
   EXPECT_EQ(frames().size(), framesBefore);
   EXPECT_EQ(TKLOpen(), 0);
   EXPECT_EQ(SysEcho(), 0);
+}
+
+// A send that fails (here: the cable is pulled) leaves two reads, not three. Frames
+// carried over from an earlier read show how many reads the transaction made.
+TEST_F(Exchange, OnlyReadsTwiceAfterAFailedSend) {
+  control("reply !step getpos 0:1#!n1:1#!n2:1#!n3:1#");
+  ASSERT_NE(SendTklConsoleString("!step getpos 0#"), nullptr);
+  control("unplug");
+  EXPECT_EQ(SysEcho(), -1);
+  EXPECT_EQ(TKLCommIsUp(), 0);
+  char buffer[64];
+  EXPECT_EQ(RxTkl(buffer, sizeof buffer), 4);
+  EXPECT_STREQ(buffer, "!n3:1#");
 }
 
 TEST_F(Exchange, ReadsOneFrameRawWithoutSending) {

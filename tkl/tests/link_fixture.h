@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <mutex>
 #include <netinet/in.h>
@@ -60,6 +61,14 @@ class Actor {
     }
   }
   void kill() { child_.signal(SIGKILL); child_.wait(); }
+  // After "stop": true once the actor has stopped itself; resume() lets it go on.
+  bool stopped() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
+  }
+  void resume() { child_.signal(SIGCONT); }
   int wait() { return child_.wait(); }
 
  private:
@@ -180,7 +189,7 @@ class HubWithSimulator : public ::testing::Test {
   }
   void TearDown() override { TKLClose(); }
   std::string control(const std::string& line) { return sim_.control(line); }
-  std::vector<std::string> frames() { return tkltest::jsonStringArray(control("frames"), "frames"); }
+  std::vector<std::string> frames() { return orvelix::testing::jsonStringArray(control("frames"), "frames"); }
 
   ScopedUserState state_;
   SimProcess sim_;

@@ -30,10 +30,11 @@ class LockHeldOverDatagrams : public ::testing::Test {
   UdpPeer answering_{waiterPort_, UdpPeer::WithValue};
   Signal go_{state_, "go"};
 
-  std::unique_ptr<Actor> StartHolder() {
-    auto holder = std::make_unique<Actor>(std::vector<std::string>{
-        "sockparams", "127.0.0.1", silent_.port(), std::to_string(holderPort_), "sockopen",
-        "send", "!step getpos 0#"});
+  // `script` runs before the holder opens its transport.
+  std::unique_ptr<Actor> StartHolder(std::vector<std::string> script = {}) {
+    script.insert(script.end(), {"sockparams", "127.0.0.1", silent_.port(), std::to_string(holderPort_),
+                                 "sockopen", "send", "!step getpos 0#"});
+    auto holder = std::make_unique<Actor>(script);
     EXPECT_EQ(holder->nextInt("sockopen"), 0);
     EXPECT_TRUE(waitUntil([&] { return view_.word(view_.trailer().lockPid) == holder->pid(); }));
     EXPECT_EQ(view_.word(view_.record().busyFlag), 1);
@@ -64,6 +65,23 @@ TEST_F(LockHeldOverDatagrams, IsTakenOverWhenItsHolderDied) {
   EXPECT_EQ(view_.word(view_.trailer().lockPid), 0);
   EXPECT_EQ(view_.word(view_.record().busyFlag), 0);
   EXPECT_EQ(view_.word(view_.record().busyCount), 0);
+}
+
+// A process that has run out of descriptors cannot look into /proc; that must never
+// make a live process count as dead: not the lock's holder, not the hub.
+TEST_F(LockHeldOverDatagrams, IsNeverTakenFromALiveHolderByAWaiterOutOfDescriptors) {
+  ASSERT_TRUE(view_.ok());
+  auto holder = StartHolder({"arrive"});
+  Actor waiter({"sockparams", "127.0.0.1", answering_.port(), std::to_string(waiterPort_), "sockopen",
+                "nofiles", "present", "send", "!orvelix echo#"});
+  EXPECT_EQ(waiter.nextInt("sockopen"), 0);
+  EXPECT_GT(waiter.nextInt("nofiles"), 0);
+  EXPECT_EQ(waiter.nextInt("present"), 1);
+  EXPECT_EQ(waiter.next("send", std::chrono::milliseconds(1000)), "<no send>");
+  EXPECT_EQ(view_.word(view_.trailer().lockPid), holder->pid());
+  EXPECT_TRUE(answering_.received().empty());
+  holder->kill();
+  EXPECT_EQ(waiter.next("send", std::chrono::seconds(5)), "!orvelix echo:1#");
 }
 
 TEST_F(LockHeldOverDatagrams, IsNotBlockedByAWaiterThatDiedWhileWaiting) {

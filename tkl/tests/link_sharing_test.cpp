@@ -2,7 +2,9 @@
 // for everyone, a driver or hub that died.
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 
+#include "platform/handle_server.h"
 #include "tkl/tests/link_fixture.h"
 
 namespace linktest {
@@ -41,6 +43,10 @@ TEST_F(Sharing, GivesEachPortIndexToOneLiveDriverAtATime) {
     EXPECT_EQ(second.nextInt("subopen"), 0);   // index 1 is free
     EXPECT_EQ(second.wait(), 0);
   }
+  // Half-way through a release the user code is already 0 while its driver still
+  // holds the slot: that frees nothing either.
+  SetUserOfPort(0, 0);
+  EXPECT_EQ(Actor({"subopen", "0", "2"}).nextInt("subopen"), -1);
   release.raise();
   EXPECT_EQ(first.next("subclose"), "0");
   EXPECT_EQ(first.wait(), 0);
@@ -50,19 +56,28 @@ TEST_F(Sharing, GivesEachPortIndexToOneLiveDriverAtATime) {
   EXPECT_EQ(GetUserOfPort(0), 2);
 }
 
+// First a free index, contested by four different drivers; then the index its
+// winner left behind when it died, contested by that same driver restarting four
+// times over (one user code).
 TEST_F(Sharing, GivesAContestedIndexToExactlyOneOfTheDriversStartingAtOnce) {
-  Signal go(state_, "go");
   Signal never(state_, "never");  // all stay alive: a dead one's slot would be free again
-  std::vector<std::unique_ptr<Actor>> drivers;
-  for (int i = 0; i < 4; ++i)
-    drivers.push_back(std::make_unique<Actor>(std::vector<std::string>{
-        "await", go.path(), "subopen", "0", std::to_string(i + 1), "await", never.path()}));
-  go.raise();
-  int linked = 0;
-  for (auto& d : drivers) linked += d->nextInt("subopen") == 0;
-  EXPECT_EQ(linked, 1);
   RecordView view;
-  EXPECT_EQ(view.word(view.record().subLinkCount), 1);
+  std::vector<std::string> codes = {"1", "2", "7", "5"};
+  for (const char* round : {"free index", "index of a dead driver"}) {
+    SCOPED_TRACE(round);
+    std::vector<std::unique_ptr<Actor>> drivers;
+    for (const std::string& code : codes)
+      drivers.push_back(std::make_unique<Actor>(
+          std::vector<std::string>{"stop", "subopen", "0", code, "await", never.path()}));
+    for (auto& d : drivers) ASSERT_TRUE(waitUntil([&] { return d->stopped(); }));
+    for (auto& d : drivers) d->resume();
+    int linked = 0;
+    for (auto& d : drivers) linked += d->nextInt("subopen") == 0;
+    EXPECT_EQ(linked, 1);
+    EXPECT_EQ(view.word(view.record().subLinkCount), 1);
+    codes.assign(4, std::to_string(GetUserOfPort(0)));
+    for (auto& d : drivers) d->kill();
+  }
 }
 
 TEST_F(Sharing, FreesTheSlotOfADriverThatDiedWhileLinked) {
@@ -130,6 +145,14 @@ TEST_F(Sharing, BringsTheLinkDownForEveryProcessAndBackAfterReopening) {
   EXPECT_EQ(driver.next("getpos"), "1 0");
 }
 
+TEST_F(Sharing, AsksTheControllerForItsFirmwareVersionOnceForAllProcesses) {
+  Actor driver({"subopen", "0", "1", "version"});
+  ASSERT_EQ(driver.nextInt("subopen"), 0);
+  EXPECT_EQ(driver.nextInt("version"), 1105);
+  EXPECT_EQ(SysGetFWVersion(), 1105);
+  EXPECT_EQ(frames(), std::vector<std::string>{"orvelix version"});
+}
+
 TEST_F(Sharing, ReportsNoHubOnceTheHubProcessIsGone) {
   EXPECT_EQ(TKLMainIsPresent(), 0);
   Signal never(state_, "never");
@@ -164,6 +187,37 @@ TEST(SharingWithADeadHub, RefusesASubLinkWhenTheOwnerProcessIsGone) {
   EXPECT_EQ(driver.nextInt("commup"), 1);
   EXPECT_EQ(driver.nextInt("subopen"), -2);
   EXPECT_EQ(driver.nextInt("user"), 0);  // a failed sub-link leaves the table as it was
+}
+
+TEST(SharingFromALongRuntimeFolder, StillLinksDrivers) {
+  ScopedUserState state;
+  // Far too long for a socket address of its own.
+  const std::string runtime = state.root() + "/" + std::string(120, 'r');
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  SimProcess sim({"--control", state.root() + "/sim.sock"});
+  ASSERT_TRUE(sim.ok());
+  ASSERT_EQ(TKLOpen(), 0);
+  Actor driver({"subopen", "0", "1", "getpos", "0", "2"});
+  EXPECT_EQ(driver.nextInt("subopen"), 0);
+  EXPECT_EQ(driver.next("getpos"), "2 0");
+  TKLClose();
+}
+
+// A hub whose port no driver could ever borrow must not report the port as open.
+TEST(AHubThatCannotLendItsPort, FailsToOpenAndLeavesThePortToTheNextAttempt) {
+  ScopedUserState state;
+  SimProcess sim;
+  ASSERT_TRUE(sim.ok());
+  const std::string socket = orvelix::platform::handleSocketPath(getpid());
+  ASSERT_EQ(mkdir(socket.c_str(), 0700), 0);  // something else sits where it would be served
+  EXPECT_EQ(TKLOpen(), -6);
+  EXPECT_EQ(TKLCommIsUp(), 0);
+  RecordView view;
+  EXPECT_EQ(view.word(view.record().ownerPid), -1);
+  ASSERT_EQ(rmdir(socket.c_str()), 0);
+  EXPECT_EQ(TKLOpen(), 0);  // the port was closed, not kept: neither -1 nor refused as busy
+  EXPECT_EQ(SysEcho(), 0);
+  TKLClose();
 }
 
 }  // namespace

@@ -47,11 +47,17 @@ TEST_F(Support, ClearsTheLogFileOnlyWhenLoggingIsSwitchedOn) {
   EXPECT_EQ(ActivateLog(), 0);  // nothing there to delete is no error
 }
 
-TEST_F(Support, AcceptsAndDiscardsTraces) {
+TEST_F(Support, DiscardsTracesEvenWithTheLogSwitchedOn) {
+  ASSERT_EQ(ActivateLog(), 0);
   traza("ASCOM: Class_initialize");
   errtraza("ASCOM: error");
   traza(nullptr);
   errtraza(nullptr);
+  const fs::path state = orvelix::platform::orvelixStateDir();
+  EXPECT_TRUE(fs::is_empty(state)) << "no log file appears";
+  RecordView view;
+  EXPECT_EQ(view.word(view.record().logActive), 1);
+  EXPECT_EQ(DeactivateLog(), 0);
 }
 
 TEST_F(Support, SleepsAtLeastTheTimeAskedAndNotAtAllForZeroOrLess) {
