@@ -27,7 +27,6 @@ inline constexpr std::string_view kUnknownMethodError = "org.freedesktop.DBus.Er
 inline constexpr std::string_view kUnknownObjectError = "org.freedesktop.DBus.Error.UnknownObject";
 inline constexpr std::string_view kInvalidArgsError = "org.freedesktop.DBus.Error.InvalidArgs";
 inline constexpr std::string_view kNoReplyError = "org.freedesktop.DBus.Error.NoReply";
-inline constexpr std::string_view kFailedError = "org.freedesktop.DBus.Error.Failed";
 
 enum class CallStage {
   Creation,  // CreateInstance through the class's well-known name (may start the program)

@@ -22,6 +22,12 @@ ClassDefinition& ClassDefinition::onRelease(std::function<void()> hook) {
   return *this;
 }
 
+ClassDefinition& ClassDefinition::onUnused(std::function<void()> hook, std::chrono::milliseconds grace) {
+  onUnused_ = std::move(hook);
+  unusedGrace_ = grace;
+  return *this;
+}
+
 const Member* ClassDefinition::find(const std::string& busMember) const {
   auto it = members_.find(busMember);
   return it == members_.end() ? nullptr : &it->second;

@@ -14,6 +14,7 @@
 // std::string. A handler reports a failure to its client by throwing ClientError.
 // Everything runs on the program's one UI thread (see Server).
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,6 +71,12 @@ class ClassDefinition {
   // bus (ended, crashed) or the bus itself went away. Exceptions are ignored.
   ClassDefinition& onRelease(std::function<void()> hook);
 
+  // Runs when a program started by a client has had no object `grace` after it began
+  // serving: the client that started it went away before its creation arrived. A driver
+  // ends then as after its last release, so that nothing keeps it running.
+  ClassDefinition& onUnused(std::function<void()> hook,
+                            std::chrono::milliseconds grace = std::chrono::seconds(30));
+
   const std::string& progId() const { return progId_; }
   const std::string& className() const { return className_; }
   // By bus member name; nullptr when there is none.
@@ -77,6 +84,8 @@ class ClassDefinition {
   const std::map<std::string, Member>& members() const { return members_; }
   void created() const;   // runs the creation hook
   void released() const;  // runs the release hook
+  const std::function<void()>& unusedHook() const { return onUnused_; }
+  std::chrono::milliseconds unusedGrace() const { return unusedGrace_; }
 
  private:
   // Throws std::invalid_argument for a name that is not a valid member name, is
@@ -110,6 +119,8 @@ class ClassDefinition {
   std::map<std::string, Member> members_;
   std::function<void()> onCreate_;
   std::function<void()> onRelease_;
+  std::function<void()> onUnused_;
+  std::chrono::milliseconds unusedGrace_{0};
 };
 
 }  // namespace orvelix::clientobj

@@ -1,6 +1,7 @@
 #include "runtime/clientobj/server.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -15,6 +16,7 @@
 #include "runtime/clientobj/names.h"
 #include "runtime/clientobj/object_xml.h"
 #include "runtime/clientobj/qt_bus_loop.h"
+#include "runtime/clientobj/start_mode.h"
 
 namespace orvelix::clientobj {
 namespace {
@@ -52,8 +54,6 @@ struct Server::Impl {
   bool serving = false;
   std::uint32_t nextObject = 1;
   std::map<std::string, std::string> owners;  // object path -> unique name of its client
-  // Expires with this record, which a hook may destroy (a program ending inside it).
-  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   std::string lastError;
 
   static DBusHandlerResult filter(DBusConnection*, DBusMessage* message, void* self);
@@ -69,8 +69,7 @@ struct Server::Impl {
   void replyText(DBusMessage* call, const std::string& text);
   void replyError(DBusMessage* call, std::string_view name, const std::string& text);
   void replyClientError(DBusMessage* call, const ClientError& error);
-  // Runs a hook; false when the hook destroyed the server.
-  bool runHook(void (ClassDefinition::*hook)() const);
+  void runReleaseHook();
   void stop();
 };
 
@@ -84,17 +83,15 @@ DBusHandlerResult Server::Impl::filter(DBusConnection*, DBusMessage* message, vo
   return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
 }
 
-// A call that runs a nested event loop brings us back here through the bus loop; the
-// guard makes whatever arrives wait for the running call instead of running inside it.
+// A call that runs a nested event loop brings us back here through the bus loop;
+// `draining` makes whatever arrives wait for the running call instead of running inside it.
 void Server::Impl::drain() {
   if (draining) return;
   draining = true;
-  std::weak_ptr<bool> guard = alive;
   while (!waiting.empty()) {
     MessagePtr message = std::move(waiting.front());
     waiting.pop_front();
     handle(message.get());
-    if (guard.expired()) return;
   }
   draining = false;
 }
@@ -173,37 +170,30 @@ void Server::Impl::handleCall(DBusMessage* call) {
 }
 
 void Server::Impl::invoke(const Member& member, DBusMessage* call) {
-  std::weak_ptr<bool> guard = alive;
   std::optional<Value> result;
   try {
     auto args = readValues(call);  // the signature was checked: every type is a value type
     result = member.invoke(*args);
   } catch (const ClientError& error) {
-    if (!guard.expired()) replyClientError(call, error);
+    replyClientError(call, error);
     return;
   } catch (const std::exception& error) {
-    if (!guard.expired()) {
-      replyClientError(call, ClientError(kUnspecifiedFailure, definition.progId(), error.what()));
-    }
+    replyClientError(call, ClientError(kUnspecifiedFailure, definition.progId(), error.what()));
     return;
   }
-  if (!guard.expired()) reply(call, result);
+  reply(call, result);
 }
 
 void Server::Impl::create(DBusMessage* call) {
-  std::weak_ptr<bool> guard = alive;
   try {
     definition.created();
   } catch (const ClientError& error) {
-    if (!guard.expired()) replyClientError(call, error);
+    replyClientError(call, error);
     return;
   } catch (const std::exception& error) {
-    if (!guard.expired()) {
-      replyClientError(call, ClientError(kUnspecifiedFailure, definition.progId(), error.what()));
-    }
+    replyClientError(call, ClientError(kUnspecifiedFailure, definition.progId(), error.what()));
     return;
   }
-  if (guard.expired()) return;
   const std::string path = objectPath(nextObject++);
   owners[path] = textOr(dbus_message_get_sender(call));
   replyPath(call, path);
@@ -214,7 +204,7 @@ void Server::Impl::release(const std::string& path, DBusMessage* call) {
   // Answered first: the hook may end the program.
   reply(call, std::nullopt);
   if (bus) bus->flush();
-  runHook(&ClassDefinition::released);
+  runReleaseHook();
 }
 
 void Server::Impl::releaseAllOf(const std::string& client) {
@@ -224,18 +214,16 @@ void Server::Impl::releaseAllOf(const std::string& client) {
   }
   for (const auto& path : paths) {
     owners.erase(path);
-    if (serving && !runHook(&ClassDefinition::released)) return;
+    if (serving) runReleaseHook();
   }
 }
 
-bool Server::Impl::runHook(void (ClassDefinition::*hook)() const) {
-  std::weak_ptr<bool> guard = alive;
+void Server::Impl::runReleaseHook() {
   try {
-    (definition.*hook)();
+    definition.released();
   } catch (...) {
     // A release cannot fail for its client; the program goes on.
   }
-  return !guard.expired();
 }
 
 void Server::Impl::reply(DBusMessage* call, const std::optional<Value>& result) {
@@ -333,6 +321,11 @@ Server::Status Server::start() {
   impl.bus = std::move(bus);
   impl.serving = true;
   impl.loop = std::make_unique<QtBusLoop>(impl.bus->get(), [&impl] { impl.drain(); });
+  if (startMode() == StartMode::ByClient && impl.definition.unusedHook()) {
+    QTimer::singleShot(impl.definition.unusedGrace(), impl.loop.get(), [&impl] {
+      if (impl.serving && impl.nextObject == 1) impl.definition.unusedHook()();
+    });
+  }
   return Status::Serving;
 }
 

@@ -15,8 +15,13 @@
 //
 // Each object belongs to the connection that created it and is released by its
 // Release() or when that connection leaves the bus (the client ended or crashed); a
-// lost bus releases every object. The release hook runs for each. A bare
+// lost bus releases every object. The release hook runs for each; see also
+// ClassDefinition::onUnused. A bare
 // org.freedesktop.DBus.Peer.Ping is answered without running any driver code.
+//
+// A program ends by calling stopServing() and quitting its event loop (from a hook, say);
+// the Server itself is destroyed after the loop has returned, never inside a hook or a
+// member.
 #pragma once
 #include <cstddef>
 #include <memory>

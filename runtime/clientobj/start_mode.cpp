@@ -14,8 +14,8 @@ StartMode startMode() {
   while (begin != std::string::npos && begin + 1 < cmdline.size()) {
     const std::size_t end = cmdline.find('\0', begin + 1);
     const std::string arg = cmdline.substr(begin + 1, end - begin - 1);
-    if ((arg.size() == 10 && (arg[0] == '-' || arg[0] == '/') &&
-         strcasecmp(arg.c_str() + 1, "Embedding") == 0)) {
+    if (arg.size() == 10 && (arg[0] == '-' || arg[0] == '/') &&
+        strcasecmp(arg.c_str() + 1, "Embedding") == 0) {
       return StartMode::ByClient;
     }
     begin = end;

@@ -99,6 +99,11 @@ bool runModalWindow() {
   return accepted;
 }
 
+void end() {
+  state().server->stopServing();
+  qApp->quit();
+}
+
 ClassDefinition exampleClass() {
   ClassDefinition example(kProgId, "Example");
   auto& s = state();
@@ -139,11 +144,12 @@ ClassDefinition exampleClass() {
       .onRelease([&s] {
         --s.objectCount;
         logEvent("released");
-        if (s.startedByClient && s.objectCount == 0) {
-          s.server->stopServing();
-          qApp->quit();
-        }
-      });
+        if (s.startedByClient && s.objectCount == 0) end();
+      })
+      .onUnused([] {
+        logEvent("unused");
+        end();
+      }, std::chrono::seconds(2));
   return example;
 }
 

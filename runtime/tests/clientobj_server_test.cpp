@@ -220,6 +220,12 @@ TEST_F(ClientObjects, AreServedByAProgramStartedByHandThatRewritesItsActivationF
   EXPECT_EQ(indexOfEvent("started by client"), -1);
 }
 
+TEST_F(ClientObjects, EndAProgramStartedForAClientThatLeftBeforeCreatingAnything) {
+  ChildProcess orphan({examplePath(), "-Embedding"});
+  EXPECT_EQ(orphan.wait(std::chrono::seconds(20)), 0);
+  EXPECT_TRUE(sawEvent("unused"));
+}
+
 class AFailingStartUp : public ExampleOnABus {
  protected:
   void SetUp() override {
