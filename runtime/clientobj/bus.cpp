@@ -38,11 +38,6 @@ BusConnection::~BusConnection() {
   dbus_connection_unref(connection_);
 }
 
-std::string BusConnection::uniqueName() const {
-  const char* name = dbus_bus_get_unique_name(connection_);
-  return name ? name : "";
-}
-
 MessagePtr BusConnection::call(DBusMessage* message, BusError& error, int timeoutMs) {
   return adoptMessage(
       dbus_connection_send_with_reply_and_block(connection_, message, timeoutMs, error.get()));

@@ -53,7 +53,6 @@ class BusConnection {
   BusConnection& operator=(const BusConnection&) = delete;
 
   DBusConnection* get() const { return connection_; }
-  std::string uniqueName() const;
 
   // Sends and waits for the answer; a call that runs a modal window may take as long
   // as the person at the window, so there is no time limit unless one is given.

@@ -28,8 +28,8 @@ Client::~Client() = default;
 
 ClientObject Client::CreateObject(std::string_view progId) {
   if (!validProgId(progId)) {
-    throw ClientError(kClassNotRegistered, "orvelix", "Class not registered: \"" +
-                                                          std::string(progId) + "\" is not a ProgID");
+    throw errorFromBus("org.freedesktop.DBus.Error.ServiceUnknown",
+                       "\"" + std::string(progId) + "\" is not a ProgID", CallStage::Creation);
   }
   // A program that is ending answers creations with NoReply and has given up its name
   // by then; the second attempt starts a fresh program.

@@ -36,7 +36,7 @@ bool isBusLost(DBusMessage* message) {
   return dbus_message_is_signal(message, DBUS_INTERFACE_LOCAL, "Disconnected");
 }
 
-std::string textOr(const char* text, const char* fallback = "") { return text ? text : fallback; }
+std::string textOr(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
@@ -64,6 +64,8 @@ struct Server::Impl {
   void release(const std::string& path, DBusMessage* call);
   void releaseAllOf(const std::string& client);  // "" = every client
   void invoke(const Member& member, DBusMessage* call);
+  template <typename F>
+  bool runForClient(DBusMessage* call, F&& work);
   void reply(DBusMessage* call, const std::optional<Value>& result);
   void replyPath(DBusMessage* call, const std::string& path);
   void replyText(DBusMessage* call, const std::string& text);
@@ -169,31 +171,28 @@ void Server::Impl::handleCall(DBusMessage* call) {
   invoke(*found, call);
 }
 
-void Server::Impl::invoke(const Member& member, DBusMessage* call) {
-  std::optional<Value> result;
+// Runs driver code for a call; a failure it raises becomes the call's error reply.
+template <typename F>
+bool Server::Impl::runForClient(DBusMessage* call, F&& work) {
   try {
-    auto args = readValues(call);  // the signature was checked: every type is a value type
-    result = member.invoke(*args);
+    work();
+    return true;
   } catch (const ClientError& error) {
     replyClientError(call, error);
-    return;
   } catch (const std::exception& error) {
     replyClientError(call, ClientError(kUnspecifiedFailure, definition.progId(), error.what()));
-    return;
   }
-  reply(call, result);
+  return false;
+}
+
+void Server::Impl::invoke(const Member& member, DBusMessage* call) {
+  std::optional<Value> result;
+  // The signature was checked: every argument has a value type.
+  if (runForClient(call, [&] { result = member.invoke(*readValues(call)); })) reply(call, result);
 }
 
 void Server::Impl::create(DBusMessage* call) {
-  try {
-    definition.created();
-  } catch (const ClientError& error) {
-    replyClientError(call, error);
-    return;
-  } catch (const std::exception& error) {
-    replyClientError(call, ClientError(kUnspecifiedFailure, definition.progId(), error.what()));
-    return;
-  }
+  if (!runForClient(call, [this] { definition.created(); })) return;
   const std::string path = objectPath(nextObject++);
   owners[path] = textOr(dbus_message_get_sender(call));
   replyPath(call, path);

@@ -49,6 +49,8 @@ class Server {
   // activation file naming this program, and takes the class's name. Needs the
   // QCoreApplication to exist; serving begins when its event loop runs.
   Status start();
+  // Why start() failed; after a start that serves, what it could not do on the way (the
+  // activation file could not be written), or empty.
   std::string lastError() const;
 
   // For the program's end: gives up the class's name at once, so that a new creation

@@ -71,12 +71,6 @@ std::string signatureOf(const std::vector<ValueType>& types) {
   return signature;
 }
 
-std::string signatureOf(const std::vector<Value>& values) {
-  std::string signature;
-  for (const Value& value : values) signature += signatureCode(typeOf(value));
-  return signature;
-}
-
 std::string_view typeName(ValueType type) { return infoOf(type).name; }
 
 std::string describeSignature(std::string_view signature) {

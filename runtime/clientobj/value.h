@@ -22,7 +22,6 @@ inline ValueType typeOf(const Value& value) { return static_cast<ValueType>(valu
 char signatureCode(ValueType type);
 std::optional<ValueType> typeFromSignatureCode(char code);
 std::string signatureOf(const std::vector<ValueType>& types);
-std::string signatureOf(const std::vector<Value>& values);
 // "bool", "int16", "int32", "double", "text".
 std::string_view typeName(ValueType type);
 // "(int16, text)" from a D-Bus signature; "()" when empty.

@@ -14,11 +14,16 @@
 
 namespace {
 
+using orvelix::clientobj::CallStage;
 using orvelix::clientobj::Client;
 using orvelix::clientobj::ClientError;
 using orvelix::clientobj::ClientObject;
+using orvelix::clientobj::describeSignature;
 using orvelix::clientobj::errorFromBus;
-using orvelix::clientobj::CallStage;
+using orvelix::clientobj::kInvalidArgsError;
+using orvelix::clientobj::kUnknownMethodError;
+using orvelix::clientobj::signatureOf;
+using orvelix::clientobj::Value;
 using orvelix::tools::CallRequest;
 
 constexpr int kCallFailed = 1;
@@ -52,28 +57,28 @@ void printResult(const std::string& line) {
   std::fflush(stdout);
 }
 
-// Types the request's words by the member's declaration and calls it.
+// Types the request's words by the member's declaration and calls it. Mistakes found
+// here read exactly as the program would have answered them.
 std::string perform(ClientObject& object, const CallRequest& request) {
   const auto& table = object.members();
   auto found = table.members.find(request.busMember);
   if (found == table.members.end()) {
-    throw errorFromBus(orvelix::clientobj::kUnknownMethodError,
-                       table.className + " has no member " + request.busMember, CallStage::Object);
+    throw errorFromBus(kUnknownMethodError, table.className + " has no member " + request.busMember,
+                       CallStage::Object);
   }
   const auto& types = found->second.arguments;
   if (request.args.size() != types.size()) {
-    throw errorFromBus(orvelix::clientobj::kInvalidArgsError,
-                       request.busMember + " takes " +
-                           orvelix::clientobj::describeSignature(orvelix::clientobj::signatureOf(types)) +
-                           ", given " + std::to_string(request.args.size()) + " value(s)",
+    throw errorFromBus(kInvalidArgsError,
+                       request.busMember + " takes " + describeSignature(signatureOf(types)) + ", given " +
+                           std::to_string(request.args.size()) + " value(s)",
                        CallStage::Object);
   }
-  std::vector<orvelix::clientobj::Value> values;
+  std::vector<Value> values;
   for (std::size_t i = 0; i < types.size(); ++i) {
     auto value = orvelix::clientobj::fromText(request.args[i], types[i]);
     if (!value) {
-      throw errorFromBus(orvelix::clientobj::kInvalidArgsError,
-                         request.busMember + ": \"" + request.args[i] + "\" is not a " +
+      throw errorFromBus(kInvalidArgsError,
+                         request.busMember + ": \"" + request.args[i] + "\" is not of type " +
                              std::string(orvelix::clientobj::typeName(types[i])),
                          CallStage::Object);
     }

@@ -71,7 +71,7 @@ TEST_F(OrvelixCall, PrintsEveryFailureAsCodeSourceAndDescriptionAndExitsOne) {
       {{kExampleProgId, "get", "Nothing"},
        "error 0x80020006 org.freedesktop.DBus.Error.UnknownMethod: Example has no member get_Nothing"},
       {{kExampleProgId, "put", "Value", "12abc"},
-       "error 0x80020005 org.freedesktop.DBus.Error.InvalidArgs: put_Value: \"12abc\" is not a int32"},
+       "error 0x80020005 org.freedesktop.DBus.Error.InvalidArgs: put_Value: \"12abc\" is not of type int32"},
       {{kExampleProgId, "get", "Names"},
        "error 0x80020005 org.freedesktop.DBus.Error.InvalidArgs: get_Names takes (int16), given 0 value(s)"},
       {{kExampleProgId, "get", "Names", "9"}, "error 0x800A0009 Example: Subscript out of range"},
