@@ -16,6 +16,8 @@ std::string envOr(const char* name, const std::string& fallback) {
 }  // namespace
 
 PrivateBus::PrivateBus() {
+  hadAddress_ = std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr;
+  if (hadAddress_) savedAddress_ = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   const std::string runtime = envOr("XDG_RUNTIME_DIR", "");
   const std::string data = envOr("XDG_DATA_HOME", "");
   if (runtime.empty() || data.empty()) return;  // only inside a ScopedUserState
@@ -39,8 +41,6 @@ PrivateBus::PrivateBus() {
          "  </policy>\n"
          "</busconfig>\n";
 
-  hadAddress_ = std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr;
-  if (hadAddress_) savedAddress_ = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   // Set before the daemon starts, so the programs it starts inherit it too.
   setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
   unsetenv("DBUS_STARTER_ADDRESS");
