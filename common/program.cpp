@@ -1,7 +1,5 @@
 #include "common/program.h"
 
-#include <QString>
-
 namespace orvelix::common {
 namespace {
 
@@ -24,15 +22,5 @@ const ProgramProfile& Program() { return state().profile; }
 void SetStartedByClient(bool byClient) { state().startedByClient = byClient; }
 
 bool StartedByClient() { return state().startedByClient; }
-
-bool HasEmbeddingSwitch(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    const QString argument = QString::fromLocal8Bit(argv[i]);
-    if (argument.compare(QLatin1String("-Embedding"), Qt::CaseInsensitive) == 0 ||
-        argument.compare(QLatin1String("/Embedding"), Qt::CaseInsensitive) == 0)
-      return true;
-  }
-  return false;
-}
 
 }  // namespace orvelix::common

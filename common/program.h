@@ -2,7 +2,7 @@
 // program once at start (before its first window):
 //
 //   SetProgramProfile({"Orvelix", "Orvelix", kHubErrorReport});
-//   SetStartedByClient(HasEmbeddingSwitch(argc, argv));
+//   SetStartedByClient(clientobj::startMode() == clientobj::StartMode::ByClient);
 #pragma once
 #include <QString>
 #include <string>
@@ -20,10 +20,9 @@ struct ProgramProfile {
 void SetProgramProfile(ProgramProfile profile);
 const ProgramProfile& Program();  // the hub's profile until one is set
 
-// Started by a client (activation runs "<program> -Embedding") rather than by hand.
+// Started by a client (activation runs "<program> -Embedding") rather than by hand;
+// the client-object layer tells which (runtime/clientobj/start_mode.h).
 void SetStartedByClient(bool byClient);
 bool StartedByClient();
-// True when one of the arguments after the program's name is -Embedding or /Embedding.
-bool HasEmbeddingSwitch(int argc, const char* const* argv);
 
 }  // namespace orvelix::common

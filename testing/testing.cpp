@@ -78,7 +78,8 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   }
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureStdout) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureStdout,
+                           bool pipeStdin) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -89,6 +90,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureStd
     if (pipe2(fds, O_CLOEXEC) != 0) std::abort();
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   }
+  int in[2] = {-1, -1};
+  if (pipeStdin) {
+    if (pipe2(in, O_CLOEXEC) != 0) std::abort();
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  }
   pid_t pid = -1;
   if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) pid_ = pid;
   posix_spawn_file_actions_destroy(&actions);
@@ -96,13 +102,18 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureStd
     close(fds[1]);
     stdoutFd_ = fds[0];
   }
+  if (pipeStdin) {
+    close(in[0]);
+    stdinFd_ = in[1];
+  }
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid_(other.pid_), stdoutFd_(other.stdoutFd_), pending_(std::move(other.pending_)),
-      reaped_(other.reaped_) {
+    : pid_(other.pid_), stdoutFd_(other.stdoutFd_), stdinFd_(other.stdinFd_),
+      pending_(std::move(other.pending_)), reaped_(other.reaped_) {
   other.pid_ = -1;
   other.stdoutFd_ = -1;
+  other.stdinFd_ = -1;
 }
 
 ChildProcess::~ChildProcess() {
@@ -111,6 +122,37 @@ ChildProcess::~ChildProcess() {
     waitpid(pid_, nullptr, 0);
   }
   if (stdoutFd_ >= 0) close(stdoutFd_);
+  closeStdin();
+}
+
+bool ChildProcess::writeStdin(std::string_view text) {
+  if (stdinFd_ < 0) return false;
+  // A child that is gone must fail the write, not end the test with SIGPIPE.
+  sigset_t pipeSignal, old;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+  bool ok = true;
+  while (!text.empty()) {
+    ssize_t n = write(stdinFd_, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  if (!ok && errno == EPIPE) {
+    const timespec now{0, 0};
+    sigtimedwait(&pipeSignal, nullptr, &now);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return ok;
+}
+
+void ChildProcess::closeStdin() {
+  if (stdinFd_ >= 0) close(stdinFd_);
+  stdinFd_ = -1;
 }
 
 bool ChildProcess::readLine(std::string& line, std::chrono::milliseconds timeout) {

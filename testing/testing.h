@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -52,10 +53,12 @@ bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds step = std::chrono::milliseconds(5));
 
 // A child process started with posix_spawn; killed (SIGKILL) and reaped on destruction
-// unless it was waited for. Standard output can be captured through a pipe.
+// unless it was waited for. Standard output can be captured through a pipe, and
+// standard input fed through one.
 class ChildProcess {
  public:
-  explicit ChildProcess(const std::vector<std::string>& argv, bool captureStdout = false);
+  explicit ChildProcess(const std::vector<std::string>& argv, bool captureStdout = false,
+                        bool pipeStdin = false);
   ~ChildProcess();
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;
@@ -65,6 +68,9 @@ class ChildProcess {
   bool started() const { return pid_ > 0; }
   // Reads one line of captured stdout (without the newline); false on time-out or EOF.
   bool readLine(std::string& line, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Writes to the child's standard input (when piped); false when it is closed or gone.
+  bool writeStdin(std::string_view text);
+  void closeStdin();
   void signal(int sig);
   // Waits for the exit; returns the exit status (128+signal when killed), -1 on time-out.
   int wait(std::chrono::milliseconds timeout = std::chrono::seconds(30));
@@ -72,6 +78,7 @@ class ChildProcess {
  private:
   pid_t pid_ = -1;
   int stdoutFd_ = -1;
+  int stdinFd_ = -1;
   std::string pending_;
   bool reaped_ = false;
 };

@@ -59,17 +59,6 @@ TEST(ReportError, ShowsTheProblemBoxOrRaisesAsTheProgramsVariantSays) {
   SetStartedByClient(false);
 }
 
-TEST(StartMode, IsByAClientOnlyWithTheEmbeddingSwitch) {
-  const char* byHand[] = {"focuser"};
-  const char* byClient[] = {"focuser", "-Embedding"};
-  const char* windowsSpelling[] = {"focuser", "/embedding"};
-  const char* other[] = {"-Embedding2", "Embedding"};
-  EXPECT_FALSE(HasEmbeddingSwitch(1, byHand));
-  EXPECT_TRUE(HasEmbeddingSwitch(2, byClient));
-  EXPECT_TRUE(HasEmbeddingSwitch(2, windowsSpelling));
-  EXPECT_FALSE(HasEmbeddingSwitch(2, other));  // the program's own name does not count
-}
-
 // A program in a folder without libtkl.so, started by hand and by a client.
 TEST(LoadTklLibrary, ReportsTheLibraryMissingFromTheProgramsFolder) {
   ScopedPromptLog log;

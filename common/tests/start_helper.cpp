@@ -10,6 +10,7 @@
 #include "common/program.h"
 #include "common/tkl_binding.h"
 #include "runtime/clientobj/client_error.h"
+#include "runtime/clientobj/start_mode.h"
 
 using namespace orvelix::common;
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
                                       : std::strcmp(argv[1], "pindriver") == 0   ? kPinDriverErrorReport
                                                                                  : kHubErrorReport;
   SetProgramProfile({.errorReport = variant});
-  SetStartedByClient(HasEmbeddingSwitch(argc, argv));
+  SetStartedByClient(orvelix::clientobj::startMode() == orvelix::clientobj::StartMode::ByClient);
   try {
     std::printf("LoadTklLibrary %d\n", LoadTklLibrary());
   } catch (const orvelix::clientobj::ClientError& error) {

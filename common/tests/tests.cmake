@@ -15,6 +15,6 @@ orvelix_add_string_tables(common_test ${CMAKE_SOURCE_DIR}/hub/strings)
 
 # A program started in a folder without libtkl.so.
 orvelix_add_test_program(common-start-helper SOURCES ${CMAKE_CURRENT_LIST_DIR}/start_helper.cpp
-                         LIBS orvelix_common)
+                         LIBS orvelix_common orvelix_clientobj)
 set_target_properties(common-start-helper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/without-tkl)
 add_dependencies(common_test common-start-helper)

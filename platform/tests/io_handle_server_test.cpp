@@ -114,6 +114,14 @@ TEST(APortDuplicate, IsGivenUpWhenTheOwnerStoppedWithAFullBacklog) {
   ASSERT_TRUE(owner.readLine(line));
   ASSERT_EQ(line, "serving");
   owner.signal(SIGSTOP);
+  // The signal lands a little later: until the owner really stands still its server
+  // thread may still accept, leaving room in the backlog for the request below.
+  ASSERT_TRUE(orvelix::testing::waitUntil([&] {
+    std::ifstream stat("/proc/" + std::to_string(owner.pid()) + "/stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    return state == "T";
+  }));
 
   // Connections nobody accepts, until the owner's backlog takes no more.
   sockaddr_un addr{};
