@@ -146,16 +146,18 @@ void frmHandBox::buildLayout() {
   auto* buttons = new QHBoxLayout;
   for (QPushButton* button : {cmdFWUpgrade_, cmdPanic_, cmdConfig_}) buttons->addWidget(button);
 
-  auto* versions = new QGridLayout;
-  versions->setHorizontalSpacing(6);
-  versions->addWidget(Label5_, 0, 0);
-  versions->addWidget(txtHwVer_, 0, 1);
-  versions->addWidget(Label4_, 0, 2, Qt::AlignRight);
-  versions->addWidget(txtFwVer_, 0, 3);
-  versions->addWidget(Label3_, 1, 0, 1, 3);
-  versions->addWidget(txtSwVer_, 1, 3);
-  versions->setColumnStretch(1, 1);
-  versions->setColumnMinimumWidth(3, 60);
+  auto* hardware = new QHBoxLayout;
+  hardware->addWidget(Label5_);
+  hardware->addWidget(txtHwVer_);
+  hardware->addSpacing(24);
+  hardware->addWidget(Label4_);
+  hardware->addWidget(txtFwVer_);
+  hardware->addStretch(1);
+  auto* software = new QHBoxLayout;
+  software->setSpacing(0);
+  software->addWidget(Label3_);
+  software->addWidget(txtSwVer_);
+  software->addStretch(1);
 
   auto* rule = new QFrame(this);
   rule->setFrameShape(QFrame::HLine);
@@ -167,7 +169,8 @@ void frmHandBox::buildLayout() {
   layout->addSpacing(4);
   layout->addLayout(buttons);
   layout->addWidget(rule);
-  layout->addLayout(versions);
+  layout->addLayout(hardware);
+  layout->addLayout(software);
   layout->addWidget(txtLangChange_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }

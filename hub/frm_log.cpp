@@ -1,5 +1,6 @@
 #include "hub/frm_log.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -26,13 +27,19 @@ QColor colourOf(std::int32_t value, const QPalette& palette) {
 
 frmLog::frmLog(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmLog"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(6, 6, 6, 6);
-  layout->setSpacing(1);
+  auto* panel = new QFrame(this);
+  panel->setFrameShape(QFrame::StyledPanel);
+  panel->setFrameShadow(QFrame::Sunken);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(6, 6, 6, 6);
+  outer->addWidget(panel);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(0);
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSize(9);
   for (int i = 0; i < kLines; ++i) {
-    auto* label = new QLabel(this);
+    auto* label = new QLabel(panel);
     label->setObjectName(QStringLiteral("lblLog(%1)").arg(i));
     label->setFont(font);
     label->setAutoFillBackground(true);

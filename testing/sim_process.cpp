@@ -65,6 +65,26 @@ std::string SimProcess::control(const std::string& line) {
   return nl == std::string::npos ? "" : answer.substr(0, nl);
 }
 
+std::vector<std::string> SimProcess::frames(bool clear) {
+  const std::string json = control("frames");
+  if (clear) control("frames clear");
+  std::vector<std::string> frames;
+  std::size_t at = json.find("\"frames\":[");
+  if (at == std::string::npos) return frames;
+  at += 10;
+  while (at < json.size() && json[at] != ']') {
+    if (json[at++] != '"') continue;
+    std::string frame;
+    for (; at < json.size() && json[at] != '"'; ++at) {
+      if (json[at] == '\\' && at + 1 < json.size()) ++at;
+      frame += json[at];
+    }
+    ++at;
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
 std::string SimProcess::jsonField(const std::string& json, const std::string& key) {
   const std::string quoted = "\"" + key + "\":";
   const size_t at = json.find(quoted);

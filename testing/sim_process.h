@@ -23,6 +23,9 @@ class SimProcess {
 
   // Sends one control line and returns the one-line JSON answer ("" on failure).
   std::string control(const std::string& line);
+  // The command frames received (without "!" and "#"), oldest first; with `clear`, the
+  // log starts empty again.
+  std::vector<std::string> frames(bool clear = false);
 
   // The first value of `key` in a JSON line, unquoted ("" when absent): enough for
   // the flat answers of the control socket ("pty", "version", "crc32", ...).

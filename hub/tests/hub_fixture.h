@@ -64,17 +64,11 @@ class HubTest : public ::testing::Test {
 
   // The frames the simulator received since the last call, without the hub's echoes.
   std::vector<std::string> commandsSent() {
-    const std::string json = sim_->control("frames");
-    sim_->control("frames clear");
-    std::vector<std::string> frames;
-    for (std::size_t at = json.find('"', json.find('[')); at != std::string::npos; at = json.find('"', at + 1)) {
-      const std::size_t end = json.find('"', at + 1);
-      if (end == std::string::npos) break;
-      const std::string frame = json.substr(at + 1, end - at - 1);
-      if (frame != "orvelix echo") frames.push_back(frame);
-      at = end;
+    std::vector<std::string> commands;
+    for (std::string& frame : sim_->frames(true)) {
+      if (frame != "orvelix echo") commands.push_back(std::move(frame));
     }
-    return frames;
+    return commands;
   }
 
   orvelix::testing::ScopedUserState state_;
