@@ -3,11 +3,11 @@
 #include <QApplication>
 
 #include "common/program.h"
+#include "common/termination_requests.h"
 #include "hub/artwork.h"
 #include "hub/frm_hand_box.h"
 #include "hub/hub_state.h"
 #include "hub/inicio.h"
-#include "hub/termination_requests.h"
 
 namespace orvelix::hub {
 
@@ -19,10 +19,9 @@ int RunHub(QApplication& app) {
   // The hub may live hidden in the notification area; only its own unload ends it.
   app.setQuitOnLastWindowClosed(false);
 
-  TerminationRequests termination;
   bool started = false;
   bool endRequested = false;
-  QObject::connect(&termination, &TerminationRequests::requested, [&] {
+  TerminationRequests termination([&] {
     // A request during start-up (while a box is open) waits until the window is up.
     if (started) hub().handBox->close();
     else endRequested = true;

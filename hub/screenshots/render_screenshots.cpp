@@ -1,10 +1,12 @@
 // Renders the hub's windows offscreen into PNG files, as a user sees them:
 //   orvelix-hub-screenshots FOLDER
 // hub-connected-en.png and hub-connected-es.png: the hub window connected to the
-// simulator, a focuser on the MAIN port; hub-log.png: the log window during an upgrade.
+// simulator, a focuser on the MAIN port; hub-log.png: the log window during an upgrade;
+// hub-icon.png: the window icon.
 // The hub runs in this process, in a private user state; ORVELIX_BIN names the folder
 // of orvelix-sim.
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 #include <QLabel>
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 #include "common/program.h"
 #include "common/tkl_binding.h"
+#include "hub/artwork.h"
 #include "hub/frm_hand_box.h"
 #include "hub/frm_log.h"
 #include "hub/hub_settings.h"
@@ -76,6 +79,13 @@ bool renderLog(const QString& folder) {
   return saved;
 }
 
+bool renderIcon(const QString& folder) {
+  const QString path = folder + QStringLiteral("/hub-icon.png");
+  const bool saved = HubIcon().pixmap(64, 64).save(path);
+  std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+  return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,17 +95,19 @@ int main(int argc, char** argv) {
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("ORVELIX_PROMPTS", "auto", 1);
+  orvelix::testing::ScopedUserState state;
   QApplication app(argc, argv);
   orvelix::common::SetProgramProfile({QStringLiteral("Orvelix"), "Orvelix", orvelix::common::kHubErrorReport});
-  const QString folder = QString::fromLocal8Bit(argv[1]);
+  // Absolute: the hub makes its own folder the current one.
+  const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
 
-  orvelix::testing::ScopedUserState state;
   orvelix::testing::SimProcess sim;
   if (!sim.ok()) {
     std::fprintf(stderr, "the simulator did not start (ORVELIX_BIN: %s)\n", std::getenv("ORVELIX_BIN"));
     return 1;
   }
   const bool ok = renderHub(folder, "9", QStringLiteral("CONNECTED")) &&
-                  renderHub(folder, "3082", QStringLiteral("CONECTADO")) && renderLog(folder);
+                  renderHub(folder, "3082", QStringLiteral("CONECTADO")) && renderLog(folder) &&
+                  renderIcon(folder);
   return ok ? 0 : 1;
 }

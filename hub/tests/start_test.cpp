@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <QTimer>
 
@@ -153,6 +154,31 @@ TEST_F(HubStart, SharesItsLanguageAndStoresItWhenItEnds) {
   EXPECT_FALSE(window().timer()->isActive());
   EXPECT_EQ(hub().libHandle, -1);
   EXPECT_EQ(record->record().mainPresent, 0);
+}
+
+// Offscreen there is no notification area: a minimized window stays on the task bar.
+TEST_F(HubStart, ShowsItsWindowAsItsStarterOrItsSettingsAsk) {
+  const struct {
+    std::optional<std::string> show;  // ORVELIX_SHOW from the program that started the hub
+    const char* runMinimized;
+    bool minimized;
+    bool takesFocus;
+  } cases[] = {
+      {std::nullopt, "", false, true},
+      {"normal", "0", false, false},
+      {"minimized", "", true, false},
+      {std::nullopt, "1", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.show.value_or("started by the user") + ", RunMinimized " + c.runMinimized);
+    orvelix::testing::ScopedEnv show("ORVELIX_SHOW", c.show);
+    setSetting("RunMinimized", c.runMinimized);
+    ASSERT_EQ(StartHub(), StartOutcome::Running);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(window().isMinimized(), c.minimized);
+    EXPECT_EQ(window().testAttribute(Qt::WA_ShowWithoutActivating), !c.takesFocus);
+    ReleaseHub();
+  }
 }
 
 TEST_F(HubStart, ReadsALanguageThatIsNoNumberAsEnglish) {

@@ -1,4 +1,4 @@
-#include "hub/termination_requests.h"
+#include "common/termination_requests.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace orvelix::hub {
+namespace orvelix::common {
 namespace {
 
 constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
@@ -26,22 +26,24 @@ void onSignal(int) {
 
 }  // namespace
 
-TerminationRequests::TerminationRequests() {
+TerminationRequests::TerminationRequests(std::function<void()> onRequest) : onRequest_(std::move(onRequest)) {
   if (::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   notifier_ = std::make_unique<QSocketNotifier>(gPipe[0], QSocketNotifier::Read);
-  connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
     char drained[16];
     while (::read(gPipe[0], drained, sizeof drained) > 0) {
     }
-    emit requested();
+    onRequest_();
   });
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    QObject::connect(app, &QGuiApplication::commitDataRequest, notifier_.get(), [this](QSessionManager&) {
+      onRequest_();
+    });
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int sig : kSignals) sigaction(sig, &action, nullptr);
-  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { emit requested(); });
 }
 
 TerminationRequests::~TerminationRequests() {
@@ -55,4 +57,4 @@ TerminationRequests::~TerminationRequests() {
   }
 }
 
-}  // namespace orvelix::hub
+}  // namespace orvelix::common
