@@ -46,7 +46,6 @@ class frmHandBox : public QWidget {
   void ShowAtStart(bool minimized);
 
   QTimer* timer() const { return timer_; }
-  NotificationAreaIcon& notificationArea() const { return *notificationArea_; }
 
  signals:
   // The window is unloaded and the hub shut down: the program may end.

@@ -14,7 +14,6 @@ namespace orvelix::hub {
 int RunHub(QApplication& app) {
   using namespace orvelix::common;
   SetProgramProfile({QStringLiteral("Orvelix"), "Orvelix", kHubErrorReport});
-  SetStartedByClient(false);
   app.setWindowIcon(HubIcon());
   // The hub may live hidden in the notification area; only its own unload ends it.
   app.setQuitOnLastWindowClosed(false);

@@ -14,7 +14,7 @@ class frmConfig;
 inline constexpr int kMainPort = 0;
 inline constexpr int kExpPort = 1;
 inline constexpr int kThirdPort = 2;
-inline constexpr int kUtilityPorts = 3;
+inline constexpr std::size_t kUtilityPorts = 3;
 
 struct HubState {
   HubState();

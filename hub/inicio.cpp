@@ -31,14 +31,10 @@ void ReadCalibration() {
 
 void LaunchUtilityPrograms() {
   HubState& h = hub();
-  for (int port = 0; port < kUtilityPorts; ++port) {
-    const UtilitySettings& names = kUtilitySettings[static_cast<std::size_t>(port)];
-    h.utilProgram[static_cast<std::size_t>(port)] = ToText(HubSetting(names.program), "");
-  }
-  for (int port = 0; port < kUtilityPorts; ++port) {
-    const UtilitySettings& names = kUtilitySettings[static_cast<std::size_t>(port)];
+  for (std::size_t port = 0; port < kUtilityPorts; ++port) {
+    const UtilitySettings& names = kUtilitySettings[port];
+    const std::string& command = h.utilProgram[port] = ToText(HubSetting(names.program), "");
     if (!HubFlag(names.launch)) continue;
-    const std::string& command = h.utilProgram[static_cast<std::size_t>(port)];
     const ShowState show = HubFlag(names.minimized) ? ShowState::Minimized : ShowState::Normal;
     if (orvelix::platform::startDetachedCommandLine(command, show) > 0) continue;
     askPrompt({QStringLiteral("Oops!"),
@@ -116,9 +112,8 @@ void TimerTick() {
   }
   window.EnableButtons();
   if (h.configOpen) {
-    // Nothing else in this tick would notice that another program's failed
-    // transaction took the link down, and the port would stay closed while the
-    // dialog is open.
+    // Nothing else in this tick notices that another program's failed transaction
+    // took the link down: the hub would hold a dead port until the dialog closes.
     ClosePortWhenLinkDown();
     return;
   }

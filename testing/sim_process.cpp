@@ -69,9 +69,10 @@ std::vector<std::string> SimProcess::frames(bool clear) {
   const std::string json = control("frames");
   if (clear) control("frames clear");
   std::vector<std::string> frames;
-  std::size_t at = json.find("\"frames\":[");
+  const std::string key = "\"frames\":[";
+  std::size_t at = json.find(key);
   if (at == std::string::npos) return frames;
-  at += 10;
+  at += key.size();
   while (at < json.size() && json[at] != ']') {
     if (json[at++] != '"') continue;
     std::string frame;
