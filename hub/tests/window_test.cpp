@@ -84,6 +84,25 @@ TEST_F(HubWindow, ShowsTheConnectionThePortUsersAndTheVersions) {
   EXPECT_TRUE(button("cmdConfig")->isEnabled());
 }
 
+// 33105 does not fit 16 bits. After a reconnection whose version read fails, the
+// window keeps the version it showed.
+TEST_F(HubWindow, KeepsTheVersionItReadWhenALaterReadFails) {
+  plugController({"--version", "33105"});
+  startConnected();
+  EXPECT_EQ(shown("txtHwVer"), "Ventrisk");
+  EXPECT_EQ(shown("txtFwVer"), "1.0.5");
+
+  sim_->control("error orvelix version 1");
+  sim_->control("unplug");
+  ASSERT_TRUE(waitFor([this] { return shown("ConectadoText") == "NOT CONNECTED"; }));
+  sim_->control("replug");
+  ASSERT_TRUE(waitFor([this] { return shown("ConectadoText") == "CONNECTED"; }));
+  EXPECT_EQ(hub().fwVersion, 33105);
+  EXPECT_EQ(shown("txtHwVer"), "Ventrisk");
+  EXPECT_EQ(shown("txtFwVer"), "1.0.5");
+  EXPECT_TRUE(button("cmdPanic")->isEnabled());
+}
+
 TEST_F(HubWindow, InSpanishShowsTheConnectionAndThePortUsersInSpanish) {
   setSetting("Language", "3082");
   plugController();
