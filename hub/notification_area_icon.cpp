@@ -41,6 +41,7 @@ void NotificationAreaIcon::iconClicked() {
 bool NotificationAreaIcon::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::WindowStateChange && !inTrayClick_ &&
       window_->isMinimized() && areaPresent_()) {
+    icon_->show();  // the area may have come up after the window was loaded
     // Hidden once the state change has run its course: hiding inside it confuses some
     // window managers.
     QTimer::singleShot(0, window_, [window = window_] {

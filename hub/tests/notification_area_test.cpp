@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPixmap>
 #include <QTest>
 #include <QWidget>
 
@@ -15,6 +16,9 @@ bool settle(const std::function<bool()>& condition) { return QTest::qWaitFor(con
 TEST(NotificationArea, MinimizingHidesTheWindowAndEachClickOnTheIconTogglesIt) {
   QWidget window;
   NotificationAreaIcon icon(&window, [] { return true; });
+  QPixmap picture(16, 16);
+  picture.fill(Qt::darkBlue);
+  icon.add(QIcon(picture), "Main Orvelix - click to show");
   window.show();
   window.setWindowState(Qt::WindowMinimized);
   EXPECT_TRUE(settle([&] { return !window.isVisible(); }));
