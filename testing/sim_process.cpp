@@ -78,4 +78,10 @@ std::string SimProcess::waitForMode(const std::string& mode) {
   return back ? state : "";
 }
 
+std::vector<std::string> SimProcess::frames(bool clear) {
+  const std::string json = control("frames");
+  if (clear) control("frames clear");
+  return jsonStringArray(json, "frames");
+}
+
 }  // namespace orvelix::testing

@@ -24,6 +24,9 @@ class SimProcess {
   // Sends one control line and returns the one-line JSON answer ("" on failure);
   // testing/sim_json.h reads it.
   std::string control(const std::string& line);
+  // The command frames received (without "!" and "#"), oldest first; with `clear`, the
+  // log starts empty again.
+  std::vector<std::string> frames(bool clear = false);
 
   // Waits until the simulator is connected again in `mode` ("normal", "boot",
   // "samba") after a restart or a mode switch, and gives its state (JSON; the new pty

@@ -79,7 +79,7 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureStdout,
-                           bool pipeStdin) {
+                           bool pipeStdin, bool withStderr) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -89,6 +89,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureStd
   if (captureStdout) {
     if (pipe2(fds, O_CLOEXEC) != 0) std::abort();
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (withStderr) posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
   }
   int in[2] = {-1, -1};
   if (pipeStdin) {

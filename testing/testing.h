@@ -53,12 +53,12 @@ bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds step = std::chrono::milliseconds(5));
 
 // A child process started with posix_spawn; killed (SIGKILL) and reaped on destruction
-// unless it was waited for. Standard output can be captured through a pipe, and
-// standard input fed through one.
+// unless it was waited for. Standard output can be captured through a pipe (with
+// standard error joined to it when asked), and standard input fed through one.
 class ChildProcess {
  public:
   explicit ChildProcess(const std::vector<std::string>& argv, bool captureStdout = false,
-                        bool pipeStdin = false);
+                        bool pipeStdin = false, bool withStderr = false);
   ~ChildProcess();
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;
