@@ -18,7 +18,8 @@ void RequireLink() {
 
 // The pin's index in the driver's arrays.
 int PinIndex(std::int16_t pin) {
-  if (pin < 1 || pin > kPins) throw ClientError(kErrSubscriptOutOfRange, pinDriver().port->progId, "Subscript out of range");
+  if (pin < 1 || pin > kPins)
+    throw ClientError(kErrSubscriptOutOfRange, pinDriver().port->progId, "Subscript out of range");
   return pin - 1;
 }
 

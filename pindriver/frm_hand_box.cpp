@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/clickable_label.h"
+#include "common/control_names.h"
 #include "common/driver/maker_logo.h"
 #include "common/driver/web_sites.h"
 #include "common/first_window.h"
@@ -30,14 +31,6 @@ namespace {
 using namespace orvelix::common;
 
 constexpr int kTimerIntervalMs = 2000;
-
-template <typename Widget>
-Widget* named(Widget* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
-QString indexed(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
 void colourText(QLabel* label, const QColor& colour) {
   QPalette palette = label->palette();
@@ -67,15 +60,15 @@ frmHandBox::frmHandBox()
   const QStringList modeTexts{QStringLiteral("ON"), QStringLiteral("OFF"), QStringLiteral("Auto")};
   for (int p = 0; p < kPins; ++p) {
     PinControls& pin = pins_[p];
-    pin.frmPin = named(new QGroupBox(this), indexed("frmPin", p));
+    pin.frmPin = named(new QGroupBox(this), controlArrayName("frmPin", p));
     for (int m = 0; m < kModes; ++m) {
       const int index = p * kModes + m;
-      pin.rdOperMode[m] = named(new QRadioButton(modeTexts[m], pin.frmPin), indexed("rdOperMode", index));
+      pin.rdOperMode[m] = named(new QRadioButton(modeTexts[m], pin.frmPin), controlArrayName("rdOperMode", index));
       connect(pin.rdOperMode[m], &QRadioButton::clicked, this, [this, index] { rdOperMode_Click(index); });
     }
-    pin.Label4 = named(new QLabel(QStringLiteral("Status"), pin.frmPin), indexed("Label4", p));
-    pin.LedStatus = named(new LedShape(pin.frmPin), indexed("LedStatus", p));
-    pin.txtOnOff = named(new QLabel(pin.frmPin), indexed("txtOnOff", p));
+    pin.Label4 = named(new QLabel(QStringLiteral("Status"), pin.frmPin), controlArrayName("Label4", p));
+    pin.LedStatus = named(new LedShape(pin.frmPin), controlArrayName("LedStatus", p));
+    pin.txtOnOff = named(new QLabel(pin.frmPin), controlArrayName("txtOnOff", p));
   }
   timer_->setInterval(kTimerIntervalMs);
   imgLogo_->setPixmap(MakerLogo(QSize(48, 48), devicePixelRatioF()));
@@ -183,7 +176,8 @@ void frmHandBox::ApplyTexts() {
 }
 
 void frmHandBox::Conectado(bool connected) {
-  ShowText(ConectadoText_, connected ? MlString(5, QStringLiteral("CONNECTED")) : MlString(6, QStringLiteral("UNCONNECTED")));
+  ShowText(ConectadoText_,
+           connected ? MlString(5, QStringLiteral("CONNECTED")) : MlString(6, QStringLiteral("UNCONNECTED")));
   colourText(ConectadoText_, connected ? QColor(0x1b, 0x7a, 0x2e) : QColor(0xb0, 0x1c, 0x1c));
 }
 

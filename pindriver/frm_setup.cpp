@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/control_names.h"
 #include "common/locale_number.h"
 #include "common/ml_string_module.h"
 #include "common/text_conversions.h"
@@ -19,14 +20,6 @@ namespace orvelix::pindriver {
 namespace {
 
 using namespace orvelix::common;
-
-template <typename Widget>
-Widget* named(Widget* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
-QString indexed(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
 QLineEdit* numberBox(QWidget* parent, const QString& name) {
   auto* box = named(new QLineEdit(parent), name);
@@ -47,14 +40,11 @@ std::optional<std::int16_t> boxInteger(const QLineEdit* box) {
   return static_cast<std::int16_t>(*value);
 }
 
-std::int16_t readBox(QLineEdit* box, std::int16_t replacement, bool (*inRange)(std::int64_t) = nullptr) {
-  const std::optional<std::int16_t> value = boxInteger(box);
-  if (value && (inRange == nullptr || inRange(*value))) return *value;
+// The box shows the value it is read as.
+std::int16_t resetBox(QLineEdit* box, std::int16_t replacement) {
   box->setText(QString::number(replacement));
   return replacement;
 }
-
-bool offsetInRange(std::int64_t offset) { return OffsetInRange(offset); }
 
 }  // namespace
 
@@ -70,9 +60,9 @@ frmSetup::frmSetup(const PinSettings& settings, QWidget* parent)
       values_(settings) {
   setObjectName(QStringLiteral("frmSetup"));
   for (int p = 0; p < kPins; ++p) {
-    Label2_[p] = named(new QLabel(this), indexed("Label2", p));
-    txtDeltaToActivate_[p] = numberBox(this, indexed("txtDeltaToActivate", p));
-    txtDeltaToDeactivate_[p] = numberBox(this, indexed("txtDeltaToDeactivate", p));
+    Label2_[p] = named(new QLabel(this), controlArrayName("Label2", p));
+    txtDeltaToActivate_[p] = numberBox(this, controlArrayName("txtDeltaToActivate", p));
+    txtDeltaToDeactivate_[p] = numberBox(this, controlArrayName("txtDeltaToDeactivate", p));
   }
   buildLayout();
   connect(ml_RuntimeSupport, &mlruntime::RuntimeSupport::LanguageChanged, this,
@@ -136,15 +126,24 @@ void frmSetup::ApplyTexts() {
   cmdCancel_->setText(MlString(144, QStringLiteral("Cancel")));
 }
 
-std::int16_t frmSetup::DeltaToActivate(int pin) { return readBox(txtDeltaToActivate_[pin], 1); }
+std::int16_t frmSetup::DeltaToActivate(int pin) {
+  const std::optional<std::int16_t> value = boxInteger(txtDeltaToActivate_[pin]);
+  return value ? *value : resetBox(txtDeltaToActivate_[pin], 1);
+}
 void frmSetup::setDeltaToActivate(int pin, std::int16_t value) {
   txtDeltaToActivate_[pin]->setText(QString::number(value));
 }
-std::int16_t frmSetup::DeltaToDeactivate(int pin) { return readBox(txtDeltaToDeactivate_[pin], 0); }
+std::int16_t frmSetup::DeltaToDeactivate(int pin) {
+  const std::optional<std::int16_t> value = boxInteger(txtDeltaToDeactivate_[pin]);
+  return value ? *value : resetBox(txtDeltaToDeactivate_[pin], 0);
+}
 void frmSetup::setDeltaToDeactivate(int pin, std::int16_t value) {
   txtDeltaToDeactivate_[pin]->setText(QString::number(value));
 }
-std::int16_t frmSetup::IntSenOffset() { return readBox(txtIntOffset_, 0, offsetInRange); }
+std::int16_t frmSetup::IntSenOffset() {
+  const std::optional<std::int16_t> value = boxInteger(txtIntOffset_);
+  return value && OffsetInRange(*value) ? *value : resetBox(txtIntOffset_, 0);
+}
 void frmSetup::setIntSenOffset(std::int16_t value) { txtIntOffset_->setText(QString::number(value)); }
 
 void frmSetup::cmdOK_Click() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/control_names.h"
 #include "pindriver/frm_hand_box.h"
 #include "pindriver/inicio.h"
 #include "pindriver/led_shape.h"
@@ -58,12 +59,12 @@ class PinDriverTest : public ::testing::Test {
     return found ? found->text().toStdString() : "<no " + label.toStdString() + ">";
   }
   static QRadioButton* option(int index) {
-    return window().findChild<QRadioButton*>(QStringLiteral("rdOperMode(%1)").arg(index));
+    return window().findChild<QRadioButton*>(common::controlArrayName("rdOperMode", index));
   }
   static QColor led(int pin) {
-    return window().findChild<LedShape*>(QStringLiteral("LedStatus(%1)").arg(pin))->fill();
+    return window().findChild<LedShape*>(common::controlArrayName("LedStatus", pin))->fill();
   }
-  static std::string onOff(int pin) { return shown(QStringLiteral("txtOnOff(%1)").arg(pin)); }
+  static std::string onOff(int pin) { return shown(common::controlArrayName("txtOnOff", pin)); }
 
   testing::ScopedUserState state_;
   testing::ScopedPromptLog prompts_;

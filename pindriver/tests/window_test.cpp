@@ -107,7 +107,8 @@ TEST_F(TheHandBox, AutoOptionOfPinOneSetsAutoForPinOneOnly) {
   for (int p = 0; p < kPins; ++p) store("OperatingMode" + std::to_string(p), "0");
   start();
   option(2)->click();
-  EXPECT_EQ(pinDriver().settings.OperatingMode, (std::array<std::int16_t, kPins>{kModeAuto, kModeOn, kModeOn, kModeOn}));
+  EXPECT_EQ(pinDriver().settings.OperatingMode,
+            (std::array<std::int16_t, kPins>{kModeAuto, kModeOn, kModeOn, kModeOn}));
   EXPECT_FALSE(option(0)->isChecked());
   EXPECT_TRUE(option(3)->isChecked());
 }
@@ -157,8 +158,7 @@ class TheSetupDialog : public PinDriverTest {
     EXPECT_EQ(pinDriver().setupDialog, nullptr);
   }
   static QLineEdit* box(frmSetup& dialog, const char* name, int index = -1) {
-    const QString full = index < 0 ? QLatin1String(name) : QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-    return dialog.findChild<QLineEdit*>(full);
+    return dialog.findChild<QLineEdit*>(index < 0 ? QLatin1String(name) : common::controlArrayName(name, index));
   }
 };
 

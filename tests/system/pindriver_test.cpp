@@ -224,7 +224,8 @@ TEST_F(APinDriver, StartedByHandServesTheExpPortsPinsOneUpAndKeepsItsLink) {
   ChildProcess script({binPath("orvelix-call"), kSoltrane}, true, true);
   ASSERT_TRUE(script.writeStdin("get PinOn 2\nput Link False\nget Link\nget PinOn 5\n"));
   script.closeStdin();
-  for (const char* expected : {"True", "ok", "True", "error 0x800A0009 OrvelixEXPTapperly.Tapperly: Subscript out of range"}) {
+  for (const char* expected :
+       {"True", "ok", "True", "error 0x800A0009 OrvelixEXPTapperly.Tapperly: Subscript out of range"}) {
     ASSERT_TRUE(script.readLine(line));
     EXPECT_EQ(line, expected);
   }
