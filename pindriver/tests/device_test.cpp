@@ -13,7 +13,7 @@ using Pins = std::vector<int>;
 
 using ALinkedPinDriver = LinkedPinDriverTest;
 
-TEST_F(ALinkedPinDriver, ShowsTheInternalTemperatureWithItsOffsetAndTheDeltaRoundedToEven) {
+TEST_F(ALinkedPinDriver, ShowsTheInternalTemperatureWithItsOffsetOnceAndTheDeltaRoundedToEven) {
   store("SIntOffset", "1");
   setTemperatures(215, 300);
   start();
@@ -23,6 +23,14 @@ TEST_F(ALinkedPinDriver, ShowsTheInternalTemperatureWithItsOffsetAndTheDeltaRoun
   EXPECT_EQ(shown(QStringLiteral("ConectadoText")), "CONNECTED");
   EXPECT_EQ(shown(QStringLiteral("txtInternalTemp")), "22.5ºC");
   EXPECT_EQ(shown(QStringLiteral("txtExternalTemp")), "30ºC");
+  EXPECT_EQ(shown(QStringLiteral("txtDelta")), "8ºC");
+
+  // A reading that fails lets the port go; the tick goes on with the last readings,
+  // and the offset is not added to them a second time.
+  ASSERT_NE(sim_->control("drop on").find("\"ok\":true"), std::string::npos);
+  TimerTick();
+  EXPECT_FALSE(pinDriver().linked);
+  EXPECT_EQ(shown(QStringLiteral("txtInternalTemp")), "22.5ºC");
   EXPECT_EQ(shown(QStringLiteral("txtDelta")), "8ºC");
 }
 
