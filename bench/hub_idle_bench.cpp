@@ -5,37 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "testing/hub/hub_process.h"
+#include "testing/process_cpu.h"
 #include "testing/sim_process.h"
 
 using namespace orvelix::testing;
-
-namespace {
-
-// User plus system time of a process, in seconds, from /proc/<pid>/stat.
-double cpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const std::size_t close = line.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(line.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-}  // namespace
 
 int main() {
   if (getenv("ORVELIX_BIN") == nullptr) setenv("ORVELIX_BIN", ORVELIX_DEFAULT_BIN, 1);

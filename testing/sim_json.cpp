@@ -70,4 +70,24 @@ std::vector<std::string> jsonStringArray(const std::string& json, std::string_vi
   return out;
 }
 
+std::vector<std::vector<int64_t>> jsonNumberArrays(const std::string& json, std::string_view key) {
+  std::vector<std::vector<int64_t>> out;
+  std::size_t pos = valueAt(json, key);
+  if (pos == std::string::npos || pos >= json.size() || json[pos] != '[') return out;
+  for (++pos; pos < json.size() && json[pos] == '[';) {
+    std::vector<int64_t>& numbers = out.emplace_back();
+    for (++pos; pos < json.size() && json[pos] != ']';) {
+      int64_t value = 0;
+      const auto [end, ec] = std::from_chars(json.data() + pos, json.data() + json.size(), value);
+      if (ec != std::errc()) return {};
+      numbers.push_back(value);
+      pos = static_cast<std::size_t>(end - json.data());
+      if (pos < json.size() && json[pos] == ',') ++pos;
+    }
+    ++pos;  // the inner ']'
+    if (pos < json.size() && json[pos] == ',') ++pos;
+  }
+  return out;
+}
+
 }  // namespace orvelix::testing

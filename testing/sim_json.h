@@ -17,5 +17,7 @@ std::optional<std::string> jsonString(const std::string& json, std::string_view 
 // The strings of an array of strings, or of the string values of an array of objects
 // ({"addr":"0x1","value":"0x2"} gives "addr", "0x1", "value", "0x2").
 std::vector<std::string> jsonStringArray(const std::string& json, std::string_view key);
+// The number arrays of an array of number arrays ("pins":[[0,1],[1,0]]).
+std::vector<std::vector<int64_t>> jsonNumberArrays(const std::string& json, std::string_view key);
 
 }  // namespace orvelix::testing

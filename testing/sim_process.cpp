@@ -84,4 +84,10 @@ std::vector<std::string> SimProcess::frames(bool clear) {
   return jsonStringArray(json, "frames");
 }
 
+std::vector<int> SimProcess::pins(int port) {
+  const std::vector<std::vector<int64_t>> ports = jsonNumberArrays(control("state"), "pins");
+  if (port < 0 || static_cast<std::size_t>(port) >= ports.size()) return {};
+  return {ports[static_cast<std::size_t>(port)].begin(), ports[static_cast<std::size_t>(port)].end()};
+}
+
 }  // namespace orvelix::testing

@@ -27,6 +27,9 @@ class SimProcess {
   // The command frames received (without "!" and "#"), oldest first; with `clear`, the
   // log starts empty again.
   std::vector<std::string> frames(bool clear = false);
+  // The output pins of a port (0 MAIN, 1 EXP, 2 THIRD) as the controller holds them,
+  // pin 0 first; empty when the state cannot be read.
+  std::vector<int> pins(int port);
 
   // Waits until the simulator is connected again in `mode` ("normal", "boot",
   // "samba") after a restart or a mode switch, and gives its state (JSON; the new pty

@@ -1,0 +1,10 @@
+// tapperly (ORVELIX_PIN_PORT 0, the MAIN port) and soltrane (1, the EXP port): the
+// pin-by-pin driver.
+#include <QApplication>
+
+#include "pindriver/pin_driver_program.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  return orvelix::pindriver::RunPinDriver(orvelix::pindriver::PortSettingFor(ORVELIX_PIN_PORT));
+}
