@@ -1,0 +1,11 @@
+// The two small logos a driver's hand box shows in its corner: a click on one opens the
+// ASCOM standards web site, on the other the maker's (web_sites.h). Drawn in code.
+#pragma once
+#include <QPixmap>
+
+namespace orvelix::common {
+
+QPixmap AscomLogo(qreal devicePixelRatio = 1.0);
+QPixmap MakerLogo(qreal devicePixelRatio = 1.0);
+
+}  // namespace orvelix::common
