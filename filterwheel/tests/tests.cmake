@@ -15,3 +15,9 @@ orvelix_add_qt_gtest(filterwheel_test
   LIBS orvelix_filterwheel orvelix_testing_hub orvelix_platform Qt6::Test
   TIMEOUT 120)
 add_dependencies(filterwheel_test orvelix orvelix-sim)
+
+# The driver whose calibration window a user works through, as a process of its own.
+orvelix_add_test_program(filterwheel_teacher
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/teacher.cpp
+  LIBS orvelix_filterwheel Qt6::Test)
+add_dependencies(filterwheel_teacher orvelix_tkl_beside_tests)
