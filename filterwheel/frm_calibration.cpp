@@ -15,11 +15,13 @@
 #include <limits>
 
 #include "common/brin_utils.h"
+#include "common/control_helpers.h"
 #include "common/ml_string_module.h"
 #include "common/prompt.h"
 #include "filterwheel/artwork.h"
 #include "filterwheel/filter_wheel_state.h"
 #include "filterwheel/motion_mod.h"
+#include "filterwheel/slot_texts.h"
 #include "filterwheel/outer_world_control.h"
 #include "runtime/mlruntime/runtime_support.h"
 
@@ -28,15 +30,7 @@ namespace {
 
 using namespace orvelix::common;
 
-// Texts of the slot numbers 1 to 8.
-constexpr std::array<std::int32_t, kCalibrationRows> kSlotTextIds{33, 26, 27, 28, 29, 30, 31, 32};
 const QString kNoPosition = QStringLiteral(" ---- ");
-
-template <typename Widget>
-Widget* named(Widget* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
 
 QString indexed(const char* name, std::size_t index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
@@ -205,7 +199,7 @@ void frmCalibration::ApplyTexts() {
   Label1_->setText(MlString(34, QStringLiteral("Filter slot")));
   for (std::size_t i = 0; i < kCalibrationRows; ++i) {
     Row& row = rows_[i];
-    row.Label2->setText(MlString(kSlotTextIds[i]));
+    row.Label2->setText(SlotNumberText(i));
     row.txtSlotPos->setText(MlString(25, QStringLiteral("Label3")));
     row.chkValid->setText(MlString(14, QStringLiteral("Check1")));
     row.btnCopyPosToSlot->setText(MlString(17, QStringLiteral("Copy pos to slot")));
@@ -249,10 +243,11 @@ void frmCalibration::btn_SetPos_Click() {
 }
 
 // From the last polled position, not the last target: a jog during a goto starts from
-// where the motor is. Never below 0; upwards as far as a position goes.
+// where the motor is. Downwards never below 0; upwards as far as a position goes.
 void frmCalibration::Jog(std::int32_t steps) {
-  const std::int64_t wanted = std::int64_t{wheel().Position} + steps;
-  OwcGoto(static_cast<std::int32_t>(std::clamp<std::int64_t>(wanted, 0, std::numeric_limits<std::int32_t>::max())));
+  std::int64_t wanted = std::int64_t{wheel().Position} + steps;
+  if (steps < 0) wanted = std::max<std::int64_t>(wanted, 0);
+  OwcGoto(static_cast<std::int32_t>(std::min<std::int64_t>(wanted, std::numeric_limits<std::int32_t>::max())));
 }
 
 void frmCalibration::btnCopyPosToSlot_Click(std::size_t i) {

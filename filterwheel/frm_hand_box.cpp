@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/clickable_label.h"
+#include "common/control_helpers.h"
 #include "common/driver/web_logos.h"
 #include "common/driver/web_sites.h"
 #include "common/first_window.h"
@@ -20,6 +21,7 @@
 #include "filterwheel/filter_wheel_state.h"
 #include "filterwheel/inicio.h"
 #include "filterwheel/motion_mod.h"
+#include "filterwheel/slot_texts.h"
 #include "filterwheel/outer_world_control.h"
 #include "runtime/mlruntime/runtime_support.h"
 
@@ -27,22 +29,6 @@ namespace orvelix::filterwheel {
 namespace {
 
 using namespace orvelix::common;
-
-// Texts of the slot buttons 1 to 8.
-constexpr std::array<std::int32_t, kSlotButtons> kSlotTextIds{33, 26, 27, 28, 29, 30, 31, 32};
-
-template <typename Widget>
-Widget* named(Widget* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
-void colourText(QLabel* label, const QColor& colour) {
-  QPalette palette = label->palette();
-  if (palette.color(QPalette::WindowText) == colour) return;  // a repaint every tick otherwise
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-}
 
 QString slotText(std::int16_t slot) {
   return slot > 0 ? QString::number(slot) : MlString(50, QStringLiteral("-"));
@@ -159,7 +145,7 @@ void frmHandBox::buildLayout() {
 
 void frmHandBox::ApplyTexts() {
   ShowCodeTexts();
-  for (std::size_t i = 0; i < kSlotButtons; ++i) cmd_GotoPos_[i]->setText(MlString(kSlotTextIds[i]));
+  for (std::size_t i = 0; i < kSlotButtons; ++i) cmd_GotoPos_[i]->setText(SlotNumberText(i));
   btnCalibration_->setText(MlString(11, QStringLiteral("Calibration")));
   ShowText(ConectadoText_, MlString(3, QStringLiteral("Waiting for conn")));
   colourText(ConectadoText_, palette().color(QPalette::PlaceholderText));
