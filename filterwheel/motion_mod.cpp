@@ -24,8 +24,9 @@ void SetTickPeriod(int milliseconds) {
 }
 
 void ShowSlipProblem() {
-  // Raised on a tick, with no client call to take it: a box that does not wait, in
-  // whichever way the program was started, so an unattended night goes on.
+  // A slip is found on a tick, with no client call to take it (and shown again when a
+  // window asks for a slot afterwards): a box that does not wait, however the program
+  // was started, so an unattended night goes on.
   common::showPrompt({QStringLiteral("Problem"), QLatin1String(kSlipProblem) + QLatin1Char('\n'),
                       common::PromptIcon::Critical});
 }
