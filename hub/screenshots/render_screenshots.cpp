@@ -36,7 +36,8 @@ bool save(QWidget& window, const QString& path) {
   return saved;
 }
 
-bool renderHub(const QString& folder, const char* language, const QString& connectedText) {
+// The hub window in `language` ("9", "3082") as `file`, once it shows `connectedText`.
+bool renderHub(const QString& file, const char* language, const QString& connectedText) {
   orvelix::platform::Registry().setValue(orvelix::platform::Hive::CurrentUser,
                                          std::string("Software\\Brindell\\Orvelix\\") + kHubSection, "Language",
                                          language);
@@ -51,8 +52,7 @@ bool renderHub(const QString& folder, const char* language, const QString& conne
                main->text() != QStringLiteral("Vacío");
       },
       20000);
-  const QString name = QStringLiteral("/hub-connected-%1.png").arg(std::string(language) == "3082" ? "es" : "en");
-  const bool saved = connected && save(window, folder + name);
+  const bool saved = connected && save(window, file);
   orvelix::common::tklApi().SetUserOfPort(kMainPort, 0);
   ReleaseHub();
   return saved;
@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the simulator did not start (ORVELIX_BIN: %s)\n", std::getenv("ORVELIX_BIN"));
     return 1;
   }
-  const bool ok = renderHub(folder, "9", QStringLiteral("CONNECTED")) &&
-                  renderHub(folder, "3082", QStringLiteral("CONECTADO")) && renderLog(folder) &&
+  const bool ok = renderHub(folder + "/hub-connected-en.png", "9", QStringLiteral("CONNECTED")) &&
+                  renderHub(folder + "/hub-connected-es.png", "3082", QStringLiteral("CONECTADO")) && renderLog(folder) &&
                   renderIcon(folder);
   return ok ? 0 : 1;
 }
