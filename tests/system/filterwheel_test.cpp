@@ -208,8 +208,9 @@ TEST_F(AFilterWheelDriver, SaysItIsNotConnectedWhileTheControllerIsGone) {
 }
 
 // An index-marked wheel: slot 1 found by its double mark, then slots counted mark by
-// mark, a request made half way through a move kept for its end, and the way round past
-// slot 1. Whenever the wheel stands still, the slot it reports is the one under the sensor.
+// mark; requests made during the search and half way through a move are kept for the
+// end of the move, and the way round passes slot 1. Whenever the wheel stands still,
+// the slot it reports is the one under the sensor.
 TEST_F(AFilterWheelDriver, CountsIndexMarksToTheSlotsAskedForAndReportsWhereTheWheelStands) {
   // The mode's 50 ms ticks see every mark at 200 steps a second: marks of 20 steps,
   // slot 1's two 40 steps apart, slots 120 steps apart (slot k's mark at -(k-1)*120).
@@ -239,16 +240,16 @@ TEST_F(AFilterWheelDriver, CountsIndexMarksToTheSlotsAskedForAndReportsWhereTheW
         20s, 20ms);
   };
   ClientObject wheel = create();
-  ASSERT_TRUE(waitForSlot(wheel, 1));
+  EXPECT_EQ(slotOf(wheel), -1) << "slot 1 not found yet";
   wheel.put("Position", std::int16_t{2});
-  // Past slot 2's mark, before slot 3's: counted from slot 1, slot 5 would be slot 1.
+  EXPECT_TRUE(waitForSlot(wheel, 3));
+  wheel.put("Position", std::int16_t{4});
+  // Past slot 4's mark, before slot 5's: counted from slot 3, slot 2 would be slot 3.
   ASSERT_TRUE(waitUntil([&] {
     const std::int64_t at = ((motor().physical % turn) + turn) % turn;
-    return at > 390 && at < 470;
+    return at > 150 && at < 230;
   }, 20s, 5ms));
-  wheel.put("Position", std::int16_t{4});
-  EXPECT_TRUE(waitForSlot(wheel, 5));
-  wheel.put("Position", std::int16_t{1});  // past slot 1's two marks
+  wheel.put("Position", std::int16_t{1});
   EXPECT_TRUE(waitForSlot(wheel, 2));
   EXPECT_EQ(geometry.slotAt(motor().physical), 2);
   EXPECT_EQ(mismatches, std::vector<std::string>{});
