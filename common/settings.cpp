@@ -54,4 +54,6 @@ void SaveRegSetting(std::string_view section, std::string_view subGroup, std::st
   tklApi().SaveToRegHKCU(key->c_str(), std::string(name).c_str(), std::string(value).c_str());
 }
 
+bool IsStorableSetting(std::string_view value) { return isReadableSetting(value); }
+
 }  // namespace orvelix::common

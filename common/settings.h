@@ -22,4 +22,7 @@ std::string GetRegSetting(std::string_view section, std::string_view subGroup, s
 void SaveRegSetting(std::string_view section, std::string_view subGroup, std::string_view name,
                     std::string_view value);
 
+// True for a value SaveRegSetting stores: one GetRegSetting can read back.
+bool IsStorableSetting(std::string_view value);
+
 }  // namespace orvelix::common

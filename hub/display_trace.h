@@ -1,5 +1,5 @@
 // What the hub's windows show, as it changes, for a person or a test watching a hub
-// that runs offscreen. Off by default; on with
+// that runs offscreen (common/display_trace.h). On with
 //   QT_LOGGING_RULES="orvelix.hub.display.info=true"
 // one line per change on standard error: "orvelix.hub.display: ConectadoText CONNECTED".
 #pragma once
@@ -12,8 +12,7 @@ namespace orvelix::hub {
 
 Q_DECLARE_LOGGING_CATEGORY(lcHubDisplay)
 
-// Sets the label's text when it differs (the timer refreshes the same texts four times
-// a second) and traces the change under the label's object name.
+// Sets the label's text when it differs and traces the change under its object name.
 void ShowText(QLabel* label, const QString& text);
 
 }  // namespace orvelix::hub

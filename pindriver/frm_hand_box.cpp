@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "common/clickable_label.h"
-#include "common/control_names.h"
-#include "common/driver/maker_logo.h"
+#include "common/control_helpers.h"
+#include "common/driver/web_logos.h"
 #include "common/driver/web_sites.h"
 #include "common/first_window.h"
 #include "common/ml_string_module.h"
@@ -71,7 +71,7 @@ frmHandBox::frmHandBox()
     pin.txtOnOff = named(new QLabel(pin.frmPin), controlArrayName("txtOnOff", p));
   }
   timer_->setInterval(kTimerIntervalMs);
-  imgLogo_->setPixmap(MakerLogo(QSize(48, 48), devicePixelRatioF()));
+  imgLogo_->setPixmap(MakerEmblem(QSize(48, 48), devicePixelRatioF()));
   buildLayout();
 
   connect(timer_, &QTimer::timeout, this, [] { TimerTick(); });

@@ -9,7 +9,7 @@
 #include <limits>
 #include <optional>
 
-#include "common/control_names.h"
+#include "common/control_helpers.h"
 #include "common/locale_number.h"
 #include "common/ml_string_module.h"
 #include "common/text_conversions.h"

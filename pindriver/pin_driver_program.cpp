@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "common/driver/driver_program.h"
-#include "common/driver/maker_logo.h"
+#include "common/driver/web_logos.h"
 #include "common/program.h"
 #include "common/termination_requests.h"
 #include "pindriver/frm_hand_box.h"
@@ -16,7 +16,7 @@ namespace orvelix::pindriver {
 int RunPinDriver(const PortSetting& port) {
   using namespace orvelix::common;
   SetProgramProfile({QStringLiteral("Orvelix Tapperly"), port.typeLibrary, kPinDriverErrorReport});
-  QApplication::setWindowIcon(QIcon(MakerLogo(QSize(64, 64))));
+  QApplication::setWindowIcon(QIcon(MakerEmblem(QSize(64, 64))));
   // Only the hand box's unload ends the program, not a message box closing last.
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/control_names.h"
+#include "common/control_helpers.h"
 #include "pindriver/frm_hand_box.h"
 #include "pindriver/inicio.h"
 #include "pindriver/led_shape.h"

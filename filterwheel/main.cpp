@@ -1,0 +1,14 @@
+// carrowin / fennimar: the filter wheel driver for the controller's MAIN or EXP motor
+// port, chosen when the program is built (ORVELIX_FILTERWHEEL_EXP).
+#include <QApplication>
+
+#include "filterwheel/filter_wheel_program.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+#if ORVELIX_FILTERWHEEL_EXP
+  return orvelix::filterwheel::RunFilterWheel(app, orvelix::filterwheel::kExpBuild);
+#else
+  return orvelix::filterwheel::RunFilterWheel(app, orvelix::filterwheel::kMainBuild);
+#endif
+}
