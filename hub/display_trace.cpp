@@ -1,15 +1,11 @@
 #include "hub/display_trace.h"
 
-#include <QLabel>
+#include "common/display_trace.h"
 
 namespace orvelix::hub {
 
 Q_LOGGING_CATEGORY(lcHubDisplay, "orvelix.hub.display", QtWarningMsg)
 
-void ShowText(QLabel* label, const QString& text) {
-  if (label->text() == text) return;
-  label->setText(text);
-  qCInfo(lcHubDisplay).noquote() << label->objectName() << text;
-}
+void ShowText(QLabel* label, const QString& text) { common::ShowTracedText(lcHubDisplay(), label, text); }
 
 }  // namespace orvelix::hub
