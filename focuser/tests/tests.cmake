@@ -5,3 +5,9 @@ orvelix_add_qt_gtest(focuser_logic_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/logic_test.cpp
   LIBS orvelix_focuser orvelix_focuser_main_port orvelix_testing_hub orvelix_platform Qt6::Test
   TIMEOUT 60 SANITIZE)
+
+orvelix_add_qt_gtest(focuser_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_test.cpp
+  LIBS orvelix_focuser orvelix_focuser_main_port orvelix_testing_hub orvelix_platform Qt6::Test
+  TIMEOUT 120)
+add_dependencies(focuser_test orvelix orvelix-sim orvelix-call)
