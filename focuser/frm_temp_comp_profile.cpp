@@ -71,9 +71,9 @@ frmTempCompProfile::~frmTempCompProfile() = default;
 void frmTempCompProfile::buildLayout() {
   for (QPushButton* button : {cmdAddProfile_, cmdRmvProfile_, cmdAddPoint_, cmdRmvPoint_, cmdGotoPoint_})
     button->setAutoDefault(false);
-  ListProfiles_->setMinimumHeight(90);
+  ListProfiles_->setFixedHeight(84);
   ListEntries_->setMinimumHeight(150);
-  ListEntries_->setMinimumWidth(260);
+  ListEntries_->setMinimumWidth(300);
   lblEntries_->setWordWrap(true);
 
   auto* profileButtons = new QHBoxLayout;
@@ -95,6 +95,7 @@ void frmTempCompProfile::buildLayout() {
   layout->addWidget(lblEntries_);
   layout->addWidget(ListEntries_);
   layout->addLayout(pointButtons);
+  resize(minimumSizeHint().width(), 400);
 }
 
 void frmTempCompProfile::ApplyTexts() {
