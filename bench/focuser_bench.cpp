@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
       const auto asked = Clock::now();
       Clock::time_point arrived{};
       while (msSince(asked) < 10000) {
-        const std::string state = sim.control("state");
-        if (testing::jsonNumber(state, "position") == target && testing::jsonFlag(state, "moving") == false) {
+        const std::string motor = sim.control("state");
+        if (testing::jsonNumber(motor, "position") == target && testing::jsonFlag(motor, "moving") == false) {
           arrived = Clock::now();
           break;
         }

@@ -120,7 +120,9 @@ TEST_F(ALinkedFocuser, FollowsTheTemperatureOnTheProfilesLineWithinItsLimits) {
   sim_->control("set temp 0 611");  // 38 degrees: the line leaves the limits at 25
   EXPECT_TRUE(reachedOnLine(20000));
   for (const std::string& frame : sim_->frames()) {
-    if (frame.rfind("step goto 0 ", 0) == 0) EXPECT_GE(std::stoi(frame.substr(12)), 20000) << frame;
+    if (frame.rfind("step goto 0 ", 0) == 0) {
+      EXPECT_GE(std::stoi(frame.substr(12)), 20000) << frame;
+    }
   }
 
   ReleaseFocuser();
