@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/errores.h"
 #include "common/ml_string_module.h"
 #include "focuser/driver_log.h"
 #include "focuser/focuser_state.h"
@@ -16,14 +17,14 @@ namespace orvelix::focuser::ascom {
 namespace {
 
 using clientobj::ClientError;
+using common::kErrMoveWhileCompensating;
+using common::kErrNotConnected;
 
-constexpr std::uint32_t kNotConnected = 0x80040402;
-constexpr std::uint32_t kMoveWhileCompensating = 0x80040403;
 constexpr char kControlSource[] = "Orvelix Focuser Control";
 constexpr char kNotConnectedText[] = "The focuser is not connected";
 
 void CheckLinked() {
-  if (!focuser().linked) throw ClientError(kNotConnected, kControlSource, kNotConnectedText);
+  if (!focuser().linked) throw ClientError(kErrNotConnected, kControlSource, kNotConnectedText);
 }
 
 QString LinkLetter(bool value) { return value ? QStringLiteral("T") : QStringLiteral("F"); }
@@ -63,7 +64,7 @@ void LetLink(bool link) {
     Log(QStringLiteral("ASCOM: link es false, hacemos OpenOWC"));
     if (OpenOWC() != 0) {
       Log(QStringLiteral("ASCOM: Failed!"));
-      throw ClientError(kNotConnected, "Orvelix", kNotConnectedText);
+      throw ClientError(kErrNotConnected, "Orvelix", kNotConnectedText);
     }
     Log(QStringLiteral("ASCOM: conseguido"));
     outcome = QStringLiteral(" (done)");
@@ -143,7 +144,7 @@ void Move(std::int32_t value) {
   CheckLinked();
   if (s.TempCompActive) {
     TrafficEnd(TrafficGroup::MoveHalt, QStringLiteral(" (aborting, TempComp Active)"));
-    throw ClientError(kMoveWhileCompensating, kControlSource,
+    throw ClientError(kErrMoveWhileCompensating, kControlSource,
                       "MoveThe focuser cannot be moved while temperature compensation running");
   }
   FocuserGoto(std::max(s.MinStep, std::min(value, s.MaxStep)));

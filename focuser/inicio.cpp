@@ -53,9 +53,11 @@ int WindowCorner(const char* name) {
   return kDefaultWindowCorner;
 }
 
-// The same routine for the program's own windows and the client's SetupDialog.
+// Brings the hand box back after a modal window, also when what follows the window
+// raises an error for the client.
 class HandBoxBack {
  public:
+  explicit HandBoxBack(bool restartTimer) : restartTimer_(restartTimer) {}
   ~HandBoxBack() {
     FocuserState& s = focuser();
     if (!s.running) return;  // shut down while the window was open
@@ -63,7 +65,9 @@ class HandBoxBack {
     s.handBox->show();
     if (restartTimer_) s.handBox->timer()->start();
   }
-  bool restartTimer_ = false;
+
+ private:
+  bool restartTimer_;
 };
 
 }  // namespace
@@ -198,8 +202,7 @@ void RunSetupDialog() {
   FocuserState& s = focuser();
   if (!s.running) return;
   s.handBox->timer()->stop();
-  HandBoxBack back;
-  back.restartTimer_ = true;
+  const HandBoxBack back(true);
   s.handBox->hide();
   SetTopMost(s.setupDialog.get(), true);
   s.setupDialog->exec();
@@ -212,7 +215,7 @@ void RunProfileWindow() {
   FocuserState& s = focuser();
   if (!s.running) return;
   {
-    HandBoxBack back;
+    const HandBoxBack back(false);
     s.handBox->hide();
     SetTopMost(s.profileWindow.get(), true);
     s.profileWindow->exec();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/driver/hub_starter.h"
+#include "common/errores.h"
 #include "common/tkl_binding.h"
 #include "focuser/build_variant.h"
 #include "focuser/driver_log.h"
@@ -122,7 +123,7 @@ void SetFocuserPosition(std::int32_t position) {
   FocuserState& s = focuser();
   Log(QStringLiteral("ASCOM: llaman a SetFocuserPosition!"));
   if (!s.linked) return;
-  if (position < 0) throw clientobj::ClientError(0x80040404, "Orvelix", "Can't SetFocuserPosition below 0");
+  if (position < 0) throw clientobj::ClientError(common::kErrBadMotorSetting, "Orvelix", "Can't SetFocuserPosition below 0");
   tklApi().StepperSetPos(port(), position);
   s.currentPosition = s.targetPosition = position;
   TrafficLine(TrafficGroup::Driver, QStringLiteral("SetFocuserPosition: %1").arg(position));

@@ -5,6 +5,7 @@
 
 #include <dbus/dbus.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -165,7 +166,14 @@ TEST_F(AFocuserDriver, MovesWithinItsLimitsTellsWhenTheMotorArrivedAndHalts) {
   focuser.call("Move", {std::int32_t{26000}});
   EXPECT_TRUE(std::get<bool>(focuser.get("IsMoving")));
   ASSERT_TRUE(waitUntil([&] { return motorValue("position") == 26000; }));
-  EXPECT_TRUE(waitUntil([&] { return !std::get<bool>(focuser.get("IsMoving")); }));
+  // The first poll after the arrival (position, then both sensors) ends the move.
+  sim_->frames(true);
+  ASSERT_TRUE(waitUntil([&] {
+    const std::vector<std::string> frames = sim_->frames();
+    const auto poll = std::find(frames.begin(), frames.end(), "step getpos 0");
+    return std::find(poll, frames.end(), "read temps 1") != frames.end();
+  }));
+  EXPECT_FALSE(std::get<bool>(focuser.get("IsMoving")));
   EXPECT_EQ(std::get<std::int32_t>(focuser.get("Position")), 26000);
   EXPECT_EQ(storedSetting(kFocuser, "Position"), "26000");
   EXPECT_TRUE(driver->waitForShown("PositionTF", "26000"));
