@@ -121,10 +121,11 @@ void frmTempCompProfile::Form_Load() {
     s.profileKey = kDefaultProfileKey;
     s.selectedProfile = -1;
     WithoutClient(LoadSettings);
-    return;
+  } else {
+    selectQuietly(selected);
+    ListProfiles_Click(selected);
   }
-  selectQuietly(selected);
-  ListProfiles_Click(selected);
+  loaded_ = true;
 }
 
 void frmTempCompProfile::selectQuietly(int row) {
@@ -143,7 +144,8 @@ void frmTempCompProfile::ListProfiles_Click(int index) {
   // The controller's counter is redefined below: under a running motor the counter and
   // the mechanics would stay offset for good.
   if (s.isMoving) FocuserHalt();
-  SavePosition();  // into the profile being left
+  // Into the profile being left; at load there is none yet, only the record's default.
+  if (loaded_) SavePosition();
   ListEntries_->clear();
   s.selectedProfile = index;
   s.profileKey = ProfileKeyOf(ListProfiles_->item(index)->text().toStdString());

@@ -58,6 +58,7 @@ class frmTempCompProfile : public QDialog {
   QPushButton* cmdGotoPoint_;
   mlruntime::RuntimeSupport* ml_RuntimeSupport;
   bool adding_ = false;
+  bool loaded_ = false;  // Form_Load has made a profile the active one
 };
 
 }  // namespace orvelix::focuser

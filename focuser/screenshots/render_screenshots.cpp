@@ -69,11 +69,11 @@ bool renderHandBox(const QString& folder, std::int32_t language, const char* suf
   const bool saved = linked && save(window, folder + QStringLiteral("/focuser-handbox-%1.png").arg(suffix));
   bool profiles = true;
   if (language == 9) {
-    frmTempCompProfile& window = *focuser().profileWindow;
-    window.findChild<QListWidget*>(QStringLiteral("ListEntries"))->setCurrentRow(2);
-    window.show();
-    profiles = save(window, folder + QStringLiteral("/focuser-profiles.png"));
-    window.hide();
+    frmTempCompProfile& profileWindow = *focuser().profileWindow;
+    profileWindow.findChild<QListWidget*>(QStringLiteral("ListEntries"))->setCurrentRow(2);
+    profileWindow.show();
+    profiles = save(profileWindow, folder + QStringLiteral("/focuser-profiles.png"));
+    profileWindow.hide();
   }
   ReleaseFocuser();
   return saved && profiles;

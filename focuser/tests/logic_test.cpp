@@ -433,8 +433,10 @@ TEST_F(AStartingFocuser, TreatsAStoredSelectionOutsideTheListAsNone) {
     ReleaseFocuser();
   }
   store("TCPSelected", "1");
+  store("Position", "31000", "TCP:Default");
   ASSERT_TRUE(StartDriver());
   EXPECT_EQ(focuser().profileKey, "TCP:Winter");
+  EXPECT_EQ(stored("Position", "TCP:Default"), "31000") << "a profile not in use keeps its position";
 }
 
 TEST_F(AStartingFocuser, ClampsAStoredPositionIntoTheLimits) {
