@@ -7,7 +7,9 @@ namespace orvelix::common {
 
 inline constexpr char kHubFileName[] = "orvelix";
 
-// False when the hub's program could not be started (missing from the folder).
+// Starts the hub unless the one this program started last still runs (it is still
+// coming up, or it found another hub and is ending). False when the hub's program could
+// not be started (missing from the folder).
 bool StartHubProgram();
 
 }  // namespace orvelix::common

@@ -9,13 +9,11 @@
 //   EXPECT_EQ(hub.stop(), 0);
 #pragma once
 #include <chrono>
-#include <map>
-#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-#include "testing/testing.h"
+#include "testing/traced_program.h"
 
 namespace orvelix::testing {
 
@@ -23,38 +21,32 @@ class HubProcess {
  public:
   // Starts binPath("orvelix"); `extraEnv` holds "NAME=value" entries for it alone.
   explicit HubProcess(const std::vector<std::string>& extraEnv = {});
-  ~HubProcess();  // stop(), and SIGKILL when it does not end
-  HubProcess(const HubProcess&) = delete;
-  HubProcess& operator=(const HubProcess&) = delete;
 
-  bool started() const { return child_ && child_->started(); }
-  pid_t pid() const { return child_ ? child_->pid() : -1; }
+  bool started() const { return program_.started(); }
+  pid_t pid() const { return program_.pid(); }
 
   // Waits until the window's control (a label: ConectadoText, txtMain, txtHwVer, ...)
   // shows `text`; false on time-out.
   bool waitForShown(const std::string& control, const std::string& text,
-                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    return program_.waitForShown(control, text, timeout);
+  }
   // The control's text as last seen; "" before it changed the first time.
-  std::string shown(const std::string& control) const;
+  std::string shown(const std::string& control) const { return program_.shown(control); }
   // Waits until the hub shows it is connected (in English or Spanish) and the shared
   // record has the link up on its port.
   bool waitUntilConnected(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
   // SIGTERM: the hub ends through its shutdown. Its exit status; -1 when it did not end.
-  int stop(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  int stop(std::chrono::milliseconds timeout = std::chrono::seconds(20)) { return program_.stop(timeout); }
   // SIGKILL: the hub ends without its shutdown, as in a crash.
-  void kill();
+  void kill() { program_.kill(); }
 
   // What else it wrote, for a failing test's message.
-  std::string otherOutput() const;
+  std::string otherOutput() const { return program_.otherOutput(); }
 
  private:
-  bool readOneLine(std::chrono::steady_clock::time_point deadline);
-
-  std::unique_ptr<ChildProcess> child_;
-  std::map<std::string, std::string> shown_;
-  std::vector<std::string> otherOutput_;
-  bool ended_ = false;
+  TracedProgram program_;  // stopped (SIGTERM, then SIGKILL) when destroyed
 };
 
 }  // namespace orvelix::testing

@@ -1,0 +1,105 @@
+// Renders the focuser's windows offscreen into PNG files, as a user sees them:
+//   orvelix-focuser-screenshots FOLDER
+// focuser-handbox-en.png and focuser-handbox-es.png: the hand box of the MAIN build
+// linked to the simulator, a night profile active; focuser-profiles.png: the profile
+// window with that profile's points. The driver runs in this process, in a private user
+// state, beside a hub process; ORVELIX_BIN names the folder of orvelix and orvelix-sim.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/tkl_binding.h"
+#include "focuser/build_variant.h"
+#include "focuser/focuser_state.h"
+#include "focuser/frm_hand_box.h"
+#include "focuser/frm_temp_comp_profile.h"
+#include "focuser/inicio.h"
+#include "platform/registry.h"
+#include "testing/hub/hub_process.h"
+#include "testing/sim_process.h"
+#include "testing/testing.h"
+
+namespace {
+
+using namespace orvelix::focuser;
+
+bool save(QWidget& window, const QString& path) {
+  window.adjustSize();
+  QCoreApplication::processEvents();
+  const bool saved = window.grab().save(path);
+  std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+  return saved;
+}
+
+void store(const std::string& name, const std::string& value, const std::string& profile = "") {
+  orvelix::platform::Registry().setValue(
+      orvelix::platform::Hive::CurrentUser,
+      std::string("Software\\Brindell\\Orvelix\\") + ThisBuild().progId + (profile.empty() ? "" : "\\" + profile), name,
+      value);
+}
+
+void storeNightProfile() {
+  store("TempCompProfiles", "2");
+  store("TCP1", "Refractor");
+  store("TCP2", "Night C11");
+  store("TCPSelected", "1");
+  const char* points[] = {"Temp: 4.5 Focus: 26350", "Temp: 8 Focus: 26010", "Temp: 11.5 Focus: 25640",
+                          "Temp: 15 Focus: 25310", "Temp: 18.5 Focus: 24980"};
+  store("TCPCount", std::to_string(std::size(points)), "TCP:Night C11");
+  for (std::size_t n = 0; n < std::size(points); ++n) store("Point:" + std::to_string(n + 1), points[n], "TCP:Night C11");
+  store("Position", "24870", "TCP:Night C11");
+  store("LastMoveWasInc", "0", "TCP:Night C11");
+}
+
+// The hub's language reaches the driver at its next tick.
+bool renderHandBox(const QString& folder, std::int32_t language, const char* suffix, const QString& sensorText) {
+  if (!StartDriver()) return false;
+  orvelix::common::tklApi().TKLSetLanguage(language);
+  frmHandBox& window = *focuser().handBox;
+  const bool linked = QTest::qWaitFor(
+      [&] {
+        return focuser().linked && window.findChild<QLabel*>(QStringLiteral("TempTF"))->text() != "0.0" &&
+               window.findChild<QLabel*>(QStringLiteral("lbWhichProbe"))->text() == sensorText;
+      },
+      20000);
+  const bool saved = linked && save(window, folder + QStringLiteral("/focuser-handbox-%1.png").arg(suffix));
+  bool profiles = true;
+  if (language == 9) {
+    frmTempCompProfile& profileWindow = *focuser().profileWindow;
+    profileWindow.findChild<QListWidget*>(QStringLiteral("ListEntries"))->setCurrentRow(2);
+    profileWindow.show();
+    profiles = save(profileWindow, folder + QStringLiteral("/focuser-profiles.png"));
+    profileWindow.hide();
+  }
+  ReleaseFocuser();
+  return saved && profiles;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: orvelix-focuser-screenshots FOLDER\n");
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("ORVELIX_PROMPTS", "auto", 1);
+  orvelix::testing::ScopedUserState state;
+  QApplication app(argc, argv);
+  const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+
+  orvelix::testing::SimProcess sim({"--temp-int", "493"});  // 16.8 degrees
+  orvelix::testing::HubProcess hub;
+  if (!sim.ok() || !hub.waitUntilConnected()) {
+    std::fprintf(stderr, "the simulator or the hub did not start (ORVELIX_BIN: %s)\n", std::getenv("ORVELIX_BIN"));
+    return 1;
+  }
+  storeNightProfile();
+  const bool ok = renderHandBox(folder, 9, "en", QStringLiteral("Internal sensor in use")) &&
+                  renderHandBox(folder, 3082, "es", QStringLiteral("Sensor interno en uso"));
+  return ok ? 0 : 1;
+}
