@@ -84,7 +84,7 @@ bool UploadFirmwareImage(const QString& file) {
         sent = false;
         break;
       }
-      Refresh(log);
+      // The next chunk's wait paints the new count.
     }
   }
   if (!sent) {

@@ -14,6 +14,7 @@ class QWidget;
 namespace orvelix::hub {
 
 class NotificationAreaIcon : public QObject {
+  Q_OBJECT
  public:
   // Watches `window` for minimizing. `areaPresent` tells whether the desktop has a
   // notification area now (it may come and go with the panel).

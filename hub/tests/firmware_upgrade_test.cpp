@@ -207,9 +207,7 @@ TEST_F(FirmwareUpgrade, WhileUploadingIgnoresDropsAndIconClicksAndClosesOnlyAfte
   EXPECT_TRUE(checked);
   EXPECT_TRUE(stayedHidden);
   EXPECT_TRUE(stillRunning);
-  EXPECT_EQ(boxes(), (std::vector<std::string>{"Please confirm: Are you sure you want to load the controller with\n" +
-                                                   first + "?\nDoes not look like a firmware file for your controller!",
-                                               "Orvelix: Error uploading firmware!"}));
+  EXPECT_EQ(boxes(), (std::vector<std::string>{question(first), "Orvelix: Error uploading firmware!"}));
   EXPECT_FALSE(hub().running);  // closed once the upgrade was over
   EXPECT_FALSE(hub().portOpen);
 }
