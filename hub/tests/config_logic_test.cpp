@@ -2,7 +2,14 @@
 // the start-up command line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include <sstream>
+#include <sys/stat.h>
+
+#include "testing/files.h"
+#include "testing/testing.h"
 
 #include "hub/outer_world_control.h"
 #include "hub/sensor_calibration.h"
@@ -74,6 +81,28 @@ TEST(UtilityList, OffersEachPortsEntriesAndSelectsTheCurrentProgram) {
       EXPECT_EQ(programs, c.expected.programs[port]) << "port " << port;
       EXPECT_EQ(list.selected[port], c.expected.selected[port]) << "port " << port;
     }
+  }
+}
+
+// Its command lines are started: a list other users could have written is not read,
+// and a FIFO in its place does not hold up the hub's start.
+TEST(UtilityList, IsReadOnlyFromARegularFileOthersCannotWrite) {
+  orvelix::testing::ScopedUserState state;
+  const std::string path = state.root() + "/utilprog.ini";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::size_t mainEntries;
+  } cases[] = {
+      {"the user's file", [&] { orvelix::testing::writeFile(path, "MAIN,./focuser,Focuser\n"); ::chmod(path.c_str(), 0644); }, 1},
+      {"writable by everyone", [&] { ::chmod(path.c_str(), 0666); }, 0},
+      {"a FIFO", [&] { std::remove(path.c_str()); ::mkfifo(path.c_str(), 0600); }, 0},
+      {"missing", [&] { std::remove(path.c_str()); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    EXPECT_EQ(ReadUtilityList(path, {}).programs[kMainPort].size(), c.mainEntries);
   }
 }
 

@@ -322,6 +322,19 @@ TEST_F(Configuration, AutoStartPutsThisProgramInTheStartUpListAndTakesItOut) {
   EXPECT_EQ(runValue(), "<none>");
   EXPECT_FALSE(fs::exists(autostartEntry()));
   EXPECT_EQ(setting("AutoStart"), "0");
+
+  // An autostart folder others may write into is not used: the user is told, and the
+  // setting does not claim a start that will not happen.
+  fs::permissions(autostartEntry().parent_path(), fs::perms::all);
+  configure([](frmConfig& dialog) {
+    control<QCheckBox>(dialog, "chkAutoStart")->setChecked(true);
+    click(dialog, "OKButton");
+  });
+  EXPECT_EQ(runValue(), "<none>");
+  EXPECT_EQ(setting("AutoStart"), "0");
+  const auto boxes = prompts_.entries();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "The hub could not be added to the start-up list!");
 }
 
 // The entry the hub writes for itself, for a hub installed in a folder with a blank,
