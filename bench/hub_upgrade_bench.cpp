@@ -69,10 +69,12 @@ int main(int argc, char** argv) {
     std::printf("the simulator or the hub did not start\n");
     return 1;
   }
-  const bool connected = orvelix::testing::waitUntil([] {
-    QCoreApplication::processEvents();
-    return hub().portOpen && hub().atBootloader;
-  }, std::chrono::seconds(20));
+  const bool connected = orvelix::testing::waitUntil(
+      [] {
+        QCoreApplication::processEvents();
+        return hub().portOpen && hub().atBootloader;
+      },
+      std::chrono::seconds(20));
   if (!connected) {
     std::printf("the hub did not connect to the boot code\n");
     return 1;
@@ -94,9 +96,10 @@ int main(int argc, char** argv) {
     library = std::min(library, l);
     flow = std::min(flow, h);
   }
-  std::printf("hub firmware upload, %zu KB image (best of %d): hub %.3f s, library %.3f s, hub / library %.3f "
-              "(target <= 1.20)\n",
-              kImageSize / 1024, rounds, flow, library, flow / library);
+  std::printf(
+      "hub firmware upload, %zu KB image (best of %d): hub %.3f s, library %.3f s, hub / library %.3f "
+      "(target <= 1.20)\n",
+      kImageSize / 1024, rounds, flow, library, flow / library);
   ReleaseHub();
   return 0;
 }

@@ -30,7 +30,9 @@ Widget* named(Widget* widget, const QString& name) {
   widget->setObjectName(name);
   return widget;
 }
-QString indexed(const char* name, std::size_t index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
+QString indexed(const char* name, std::size_t index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
 
 QLineEdit* valueBox(QWidget* parent, const char* name, const char* text) {
   auto* box = named(new QLineEdit(QLatin1String(text), parent), QLatin1String(name));
@@ -98,12 +100,14 @@ frmConfig::frmConfig(QWidget* parent) : QDialog(parent) {
 }
 
 QWidget* frmConfig::buildCalibration() {
-  auto* group = named(new QGroupBox(QStringLiteral("Temperature sensor calibration"), this), QStringLiteral("frmTempAdjust"));
+  auto* group =
+      named(new QGroupBox(QStringLiteral("Temperature sensor calibration"), this), QStringLiteral("frmTempAdjust"));
   auto* grid = new QGridLayout(group);
   grid->setHorizontalSpacing(8);
-  grid->addWidget(named(new QLabel(QStringLiteral("((( Reading  -   C1)        *      F      -     C2 ) / 10  =     Value"), group),
-                        QStringLiteral("Label3")),
-                  0, 1, 1, 5);
+  grid->addWidget(
+      named(new QLabel(QStringLiteral("((( Reading  -   C1)        *      F      -     C2 ) / 10  =     Value"), group),
+            QStringLiteral("Label3")),
+      0, 1, 1, 5);
   grid->addWidget(named(new QLabel(QStringLiteral("Load defaults"), group), QStringLiteral("Label4")), 0, 7, 1, 2,
                   Qt::AlignCenter);
 
@@ -151,7 +155,8 @@ QWidget* frmConfig::buildUtilityPrograms() {
   grid->setHorizontalSpacing(10);
   grid->addWidget(named(new QLabel(QStringLiteral("Launch..."), group), QStringLiteral("Label8")), 0, 1);
   grid->addWidget(named(new QLabel(QStringLiteral("Auto:"), group), QStringLiteral("Label6")), 0, 2, Qt::AlignCenter);
-  grid->addWidget(named(new QLabel(QStringLiteral("Minimized"), group), QStringLiteral("Label7")), 0, 3, Qt::AlignCenter);
+  grid->addWidget(named(new QLabel(QStringLiteral("Minimized"), group), QStringLiteral("Label7")), 0, 3,
+                  Qt::AlignCenter);
   grid->addWidget(named(new QLabel(QStringLiteral("Now:"), group), QStringLiteral("Label9")), 0, 4, Qt::AlignCenter);
   for (std::size_t i = 0; i < kUtilityPorts; ++i) {
     PortRow& port = ports_[i];

@@ -28,8 +28,8 @@ namespace orvelix::hub {
 
 // The dialog's check boxes.
 struct ConfigChecks {
-  bool autoStart = false;     // chkAutoStart
-  bool runMinimized = false;  // chkRunMinimized
+  bool autoStart = false;                             // chkAutoStart
+  bool runMinimized = false;                          // chkRunMinimized
   std::array<bool, kUtilityPorts> autoLaunch{};       // chkUtilAutoLaunch(i)
   std::array<bool, kUtilityPorts> launchMinimized{};  // chkUtilRunMinimized(i)
 };

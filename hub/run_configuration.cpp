@@ -46,7 +46,8 @@ void PopCalibration(bool restore) {
 
 void SaveConfiguration(const frmConfig& dialog) {
   HubState& h = hub();
-  for (const CalibrationSetting& setting : kCalibrationSettings) SaveHubSetting(setting.name, DoubleToText(h.*setting.field));
+  for (const CalibrationSetting& setting : kCalibrationSettings)
+    SaveHubSetting(setting.name, DoubleToText(h.*setting.field));
   ShareCalibration();
   PopCalibration(false);
 

@@ -1,11 +1,12 @@
 #include "hub/utility_programs.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <sstream>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+#include <string_view>
 
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -29,8 +30,8 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// The content of a regular file that only this user or the system may write; checked on the open file, so nothing can be swapped in between. A FIFO would
-// block the hub's start-up; it is not waited for.
+// The content of a regular file that only this user or the system may write; checked on the open file, so nothing can
+// be swapped in between. A FIFO would block the hub's start-up; it is not waited for.
 std::optional<std::string> ReadSafely(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -43,7 +44,8 @@ std::optional<std::string> ReadSafely(const std::string& path) {
     char buffer[4096];
     ssize_t n;
     while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-      if (n > 0) content->append(buffer, static_cast<std::size_t>(n));
+      if (n > 0)
+        content->append(buffer, static_cast<std::size_t>(n));
       else if (errno != EINTR) {
         content.reset();
         break;

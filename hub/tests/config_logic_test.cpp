@@ -1,19 +1,17 @@
 // The configuration's pure parts: the temperature formula, the utility list file and
 // the start-up command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
-
 #include <sstream>
-#include <sys/stat.h>
-
-#include "testing/files.h"
-#include "testing/testing.h"
 
 #include "hub/outer_world_control.h"
 #include "hub/sensor_calibration.h"
 #include "hub/utility_programs.h"
+#include "testing/files.h"
+#include "testing/testing.h"
 
 namespace orvelix::hub::test {
 namespace {
@@ -94,9 +92,19 @@ TEST(UtilityList, IsReadOnlyFromARegularFileOthersCannotWrite) {
     std::function<void()> make;
     std::size_t mainEntries;
   } cases[] = {
-      {"the user's file", [&] { orvelix::testing::writeFile(path, "MAIN,./focuser,Focuser\n"); ::chmod(path.c_str(), 0644); }, 1},
+      {"the user's file",
+       [&] {
+         orvelix::testing::writeFile(path, "MAIN,./focuser,Focuser\n");
+         ::chmod(path.c_str(), 0644);
+       },
+       1},
       {"writable by everyone", [&] { ::chmod(path.c_str(), 0666); }, 0},
-      {"a FIFO", [&] { std::remove(path.c_str()); ::mkfifo(path.c_str(), 0600); }, 0},
+      {"a FIFO",
+       [&] {
+         std::remove(path.c_str());
+         ::mkfifo(path.c_str(), 0600);
+       },
+       0},
       {"missing", [&] { std::remove(path.c_str()); }, 0},
   };
   for (const auto& c : cases) {

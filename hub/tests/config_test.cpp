@@ -46,7 +46,8 @@ std::vector<std::string> SessionCommand(const std::string& exec) {
   bool quoted = false, started = false;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
-    if (quoted && c == '\\' && i + 1 < value.size() && std::string_view("\"`$\\").find(value[i + 1]) != std::string_view::npos) {
+    if (quoted && c == '\\' && i + 1 < value.size() &&
+        std::string_view("\"`$\\").find(value[i + 1]) != std::string_view::npos) {
       arg += value[++i];
     } else if (c == '"') {
       quoted = !quoted;
@@ -76,7 +77,9 @@ class Configuration : public HubTest {
     orvelix::platform::Registry().getValue(orvelix::platform::Hive::CurrentUser, kRunKey, "Orvelix", value);
     return value;
   }
-  static fs::path autostartEntry() { return fs::path(orvelix::platform::configHome()) / "autostart" / "Orvelix.desktop"; }
+  static fs::path autostartEntry() {
+    return fs::path(orvelix::platform::configHome()) / "autostart" / "Orvelix.desktop";
+  }
   static orvelix::platform::TklShared sharedRecord() {
     const auto mapping = orvelix::platform::SharedRecordMapping::open();
     return mapping ? mapping->record() : orvelix::platform::initialSharedImage().record;
@@ -225,7 +228,8 @@ TEST_F(Configuration, EveryWayOutButOkStoresNothingAndTheBoxesTakeOnlyNumbers) {
 // A command line longer than the 79 characters of a short settings buffer comes back
 // whole at the next start; a port left without a selection keeps its program.
 TEST_F(Configuration, StoresTheProgramsAndStartOptionsChosenAndShowsThemAtTheNextStart) {
-  const std::string longCommand = "/opt/observatory/tools/focus-control --port MAIN --profile /home/ann/profiles/winter-night.xml";
+  const std::string longCommand =
+      "/opt/observatory/tools/focus-control --port MAIN --profile /home/ann/profiles/winter-night.xml";
   ASSERT_GT(longCommand.size(), 79u);
   writeUtilityList("MAIN,./focuser,Focuser\nMAIN," + longCommand + ",Winter focusing\nEXP,./dexlon,Focuser (EXP)\n");
   setSetting("ExpAutoLaunchPrg", "./kept");
@@ -246,11 +250,16 @@ TEST_F(Configuration, StoresTheProgramsAndStartOptionsChosenAndShowsThemAtTheNex
     click(dialog, "OKButton");
   });
   const std::vector<std::pair<std::string, std::string>> stored = {
-      {"MainAutoLaunchPrg", longCommand}, {"ExpAutoLaunchPrg", "./kept"},
-      {"MainAutoLaunchChk", "1"},         {"MainAutoLaunchMin", "1"},
-      {"ExpAutoLaunchChk", "0"},          {"ExpAutoLaunchMin", "0"},
-      {"ThirdAutoLaunchChk", "0"},        {"ThirdAutoLaunchMin", "0"},
-      {"RunMinimized", "1"},              {"AutoStart", "0"},
+      {"MainAutoLaunchPrg", longCommand},
+      {"ExpAutoLaunchPrg", "./kept"},
+      {"MainAutoLaunchChk", "1"},
+      {"MainAutoLaunchMin", "1"},
+      {"ExpAutoLaunchChk", "0"},
+      {"ExpAutoLaunchMin", "0"},
+      {"ThirdAutoLaunchChk", "0"},
+      {"ThirdAutoLaunchMin", "0"},
+      {"RunMinimized", "1"},
+      {"AutoStart", "0"},
   };
   for (const auto& [name, value] : stored) EXPECT_EQ(setting(name), value) << name;
   EXPECT_EQ(hub().utilProgram[kMainPort], longCommand);
@@ -294,8 +303,8 @@ TEST_F(Configuration, GoStartsTheSelectedProgramOrSaysWhatIsMissing) {
 
 TEST_F(Configuration, AFreshInstallOffersTheSuitesDriversForEachPort) {
   const UtilityList list = ReadUtilityList(orvelix::testing::binPath(kUtilityListName), {});
-  const std::array<std::vector<std::string>, kUtilityPorts> expected{{
-      {"./focuser", "./carrowin", "./tapperly"}, {"./dexlon", "./fennimar", "./soltrane"}, {}}};
+  const std::array<std::vector<std::string>, kUtilityPorts> expected{
+      {{"./focuser", "./carrowin", "./tapperly"}, {"./dexlon", "./fennimar", "./soltrane"}, {}}};
   for (std::size_t port = 0; port < kUtilityPorts; ++port) {
     std::vector<std::string> commands;
     for (const UtilityProgram& program : list.programs[port]) commands.push_back(program.command);

@@ -38,8 +38,10 @@ class FirmwareUpgrade : public HubTest {
   std::vector<std::string> transferCommands() {
     std::vector<std::string> commands;
     for (const std::string& frame : sim_->frames(true)) {
-      if (frame.rfind("orvelix stofb ", 0) == 0) commands.push_back(frame.substr(0, frame.find(' ', 14)));
-      else if (frame.rfind("orvelix writefb", 0) == 0 || frame.rfind("orvelix bootfrom", 0) == 0) commands.push_back(frame);
+      if (frame.rfind("orvelix stofb ", 0) == 0)
+        commands.push_back(frame.substr(0, frame.find(' ', 14)));
+      else if (frame.rfind("orvelix writefb", 0) == 0 || frame.rfind("orvelix bootfrom", 0) == 0)
+        commands.push_back(frame);
     }
     return commands;
   }
@@ -81,14 +83,13 @@ TEST_F(FirmwareUpgrade, InTheBootCodeSendsTheImageAtOnceCountingDownItsBlocks) {
   drop({file});
 
   EXPECT_EQ(trace.shown("lblLog(11)"),
-            (std::vector<std::string>{"Starting firmware upgrade", "Already in Bootloader mode", "Selected file: ",
-                                      "Selected file: " + file, "Starting firwmare upload. Please wait!",
-                                      "3 blocks to go (100%)", "2 blocks to go (66%)", "1 blocks to go (33%)",
-                                      "0 blocks to go (0%)", "Done!", "Switching controller to new firmware",
-                                      "Waiting for reconnection", "Done!"}));
-  EXPECT_EQ(transferCommands(),
-            (std::vector<std::string>{"orvelix stofb 0", "orvelix stofb 64", "orvelix stofb 128",
-                                      "orvelix writefb 1114112", "orvelix bootfrom 1114112"}));
+            (std::vector<std::string>{"Starting firmware upgrade", "Already in Bootloader mode",
+                                      "Selected file: ", "Selected file: " + file,
+                                      "Starting firwmare upload. Please wait!", "3 blocks to go (100%)",
+                                      "2 blocks to go (66%)", "1 blocks to go (33%)", "0 blocks to go (0%)", "Done!",
+                                      "Switching controller to new firmware", "Waiting for reconnection", "Done!"}));
+  EXPECT_EQ(transferCommands(), (std::vector<std::string>{"orvelix stofb 0", "orvelix stofb 64", "orvelix stofb 128",
+                                                          "orvelix writefb 1114112", "orvelix bootfrom 1114112"}));
   EXPECT_EQ(boxes(), (std::vector<std::string>{question(file), "Orvelix: Firmware updated!"}));
   EXPECT_EQ(prompts_.entries().front().buttons, "Yes,No");
   EXPECT_EQ(prompts_.entries().front().icon, "none");
@@ -107,12 +108,11 @@ TEST_F(FirmwareUpgrade, SwitchesToTheBootCodeUploadsARealImageAndReconnectsToThe
 
   drop({file});
 
-  EXPECT_EQ(logLines(),
-            (std::vector<std::string>{"Starting firmware upgrade", "Selected file: " + file,
-                                      "Switching controller to bootloader mode", "Waiting for reconnection",
-                                      "Now in Bootloader mode", "Starting firwmare upload. Please wait!",
-                                      "0 blocks to go (0%)", "Done!", "Switching controller to new firmware",
-                                      "Waiting for reconnection", "Done!"}));
+  EXPECT_EQ(logLines(), (std::vector<std::string>{
+                            "Starting firmware upgrade", "Selected file: " + file,
+                            "Switching controller to bootloader mode", "Waiting for reconnection",
+                            "Now in Bootloader mode", "Starting firwmare upload. Please wait!", "0 blocks to go (0%)",
+                            "Done!", "Switching controller to new firmware", "Waiting for reconnection", "Done!"}));
   const auto countdown = trace.shown("lblLog(11)");
   EXPECT_NE(std::find(countdown.begin(), countdown.end(), "3200 blocks to go (100%)"), countdown.end());
   EXPECT_NE(std::find(countdown.begin(), countdown.end(), "1600 blocks to go (50%)"), countdown.end());
@@ -132,10 +132,9 @@ TEST_F(FirmwareUpgrade, AControllerThatDoesNotEnterItsBootCodeGetsNothing) {
 
   drop({file});
 
-  EXPECT_EQ(logLines(),
-            (std::vector<std::string>{"Starting firmware upgrade", "Selected file: " + file,
-                                      "Switching controller to bootloader mode", "Waiting for reconnection",
-                                      "Failed to switch to bootloader!"}));
+  EXPECT_EQ(logLines(), (std::vector<std::string>{"Starting firmware upgrade", "Selected file: " + file,
+                                                  "Switching controller to bootloader mode", "Waiting for reconnection",
+                                                  "Failed to switch to bootloader!"}));
   EXPECT_EQ(boxes(), (std::vector<std::string>{question(file), "Error!: Failed to switch to bootloader mode"}));
   EXPECT_EQ(transferCommands(), std::vector<std::string>{"orvelix bootfrom 1048576"});
   expectBackAtTheHub();
@@ -265,9 +264,9 @@ TEST_F(FirmwareUpgrade, DropsThatAreNoSingleFileOrComeWhileADriverHoldsAPortStar
   tklApi().SetUserOfPort(kExpPort, 2);
   drop({file});
 
-  EXPECT_EQ(boxes(), (std::vector<std::string>{
-                         "Orvelix: Please drop a single file",
-                         "Orvelix: To initiate a firmware upgrade, please close all utility programs"}));
+  EXPECT_EQ(boxes(),
+            (std::vector<std::string>{"Orvelix: Please drop a single file",
+                                      "Orvelix: To initiate a firmware upgrade, please close all utility programs"}));
   EXPECT_TRUE(transferCommands().empty());
   EXPECT_FALSE(hub().logWindow->isVisible());
   EXPECT_TRUE(window().isVisible());
