@@ -30,8 +30,9 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// The content of a regular file that only this user or the system may write; checked on the open file, so nothing can
-// be swapped in between. A FIFO would block the hub's start-up; it is not waited for.
+// The content of a regular file that only this user or the system may write; checked
+// on the open file, so nothing can be swapped in between. A FIFO would block the hub's
+// start-up; it is not waited for.
 std::optional<std::string> ReadSafely(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
