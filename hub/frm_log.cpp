@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
+#include "hub/display_trace.h"
+
 namespace orvelix::hub {
 namespace {
 
@@ -59,7 +61,7 @@ frmLog::Line frmLog::defaultLine() const {
 void frmLog::showLine(int index) {
   const Line& line = lines_[static_cast<std::size_t>(index)];
   QLabel* label = labels_[static_cast<std::size_t>(index)];
-  label->setText(line.text);
+  ShowText(label, line.text);
   QPalette colours = label->palette();
   colours.setColor(QPalette::WindowText, line.fore);
   colours.setColor(QPalette::Window, line.back);
