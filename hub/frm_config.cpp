@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/control_helpers.h"
 #include "common/brin_utils.h"
 #include "common/prompt.h"
 #include "hub/utility_programs.h"
@@ -25,14 +26,6 @@ using namespace orvelix::common;
 constexpr std::array<const char*, kUtilityPorts> kPortCaptions{"MAIN port:", "EXP port:", "THIRD port:"};
 constexpr std::array<const char*, kUtilityPorts> kPortLists{"cmbUPMain", "cmbUPExp", "cmbUPThird"};
 
-template <typename Widget>
-Widget* named(Widget* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
-QString indexed(const char* name, std::size_t index) {
-  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
 
 QLineEdit* valueBox(QWidget* parent, const char* name, const char* text) {
   auto* box = named(new QLineEdit(QLatin1String(text), parent), QLatin1String(name));
@@ -163,12 +156,12 @@ QWidget* frmConfig::buildUtilityPrograms() {
     port.cmbUP = named(new QComboBox(group), QLatin1String(kPortLists[i]));
     port.cmbUP->setPlaceholderText(QStringLiteral("Please select"));
     port.cmbUP->setMinimumWidth(240);
-    port.chkUtilAutoLaunch = named(new QCheckBox(group), indexed("chkUtilAutoLaunch", i));
-    port.chkUtilRunMinimized = named(new QCheckBox(group), indexed("chkUtilRunMinimized", i));
-    auto* go = named(new QPushButton(QStringLiteral("Go"), group), indexed("cmdUtilLaunchNow", i));
+    port.chkUtilAutoLaunch = named(new QCheckBox(group), controlArrayName("chkUtilAutoLaunch", i));
+    port.chkUtilRunMinimized = named(new QCheckBox(group), controlArrayName("chkUtilRunMinimized", i));
+    auto* go = named(new QPushButton(QStringLiteral("Go"), group), controlArrayName("cmdUtilLaunchNow", i));
     go->setFixedWidth(44);
     const int line = static_cast<int>(i) + 1;
-    grid->addWidget(named(new QLabel(QLatin1String(kPortCaptions[i]), group), indexed("Label5", i)), line, 0);
+    grid->addWidget(named(new QLabel(QLatin1String(kPortCaptions[i]), group), controlArrayName("Label5", i)), line, 0);
     grid->addWidget(port.cmbUP, line, 1);
     grid->addWidget(port.chkUtilAutoLaunch, line, 2, Qt::AlignCenter);
     grid->addWidget(port.chkUtilRunMinimized, line, 3, Qt::AlignCenter);

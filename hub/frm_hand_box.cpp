@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/control_helpers.h"
 #include "common/clickable_label.h"
 #include "common/first_window.h"
 #include "common/ml_string_module.h"
@@ -33,19 +34,6 @@ namespace {
 using namespace orvelix::common;
 
 constexpr int kTimerIntervalMs = 250;
-
-template <typename Widget>
-Widget* named(Widget* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
-void colourText(QLabel* label, const QColor& colour) {
-  QPalette palette = label->palette();
-  if (palette.color(QPalette::WindowText) == colour) return;  // a repaint four times a second otherwise
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-}
 
 Prompt sorry(const char* text) { return {QStringLiteral("Sorry"), QLatin1String(text), PromptIcon::Critical}; }
 

@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
+#include "common/control_helpers.h"
 #include "hub/display_trace.h"
 
 namespace orvelix::hub {
@@ -42,7 +43,7 @@ frmLog::frmLog(QWidget* parent) : QWidget(parent) {
   font.setPointSize(9);
   for (int i = 0; i < kLines; ++i) {
     auto* label = new QLabel(panel);
-    label->setObjectName(QStringLiteral("lblLog(%1)").arg(i));
+    label->setObjectName(common::controlArrayName("lblLog", i));
     label->setFont(font);
     label->setAutoFillBackground(true);
     label->setMinimumWidth(380);
