@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 
+#include "testing/files.h"
 #include "testing/sim_process.h"
 #include "testing/testing.h"
 #include "tkl/tkl.h"
@@ -19,18 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string writeImage(const std::string& folder, std::size_t size) {
-  std::mt19937 generator(42);
-  std::string bytes(size, '\0');
-  for (auto& b : bytes) b = static_cast<char>(generator() & 0xFF);
-  const std::string path = folder + "/image.bin";
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return {};
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-  return path;
 }
 
 }  // namespace
@@ -44,7 +32,11 @@ int main() {
     return 1;
   }
   constexpr std::size_t kImageSize = 200 * 1024;
-  const std::string path = writeImage(state.root(), kImageSize);
+  const std::string path = state.root() + "/image.bin";
+  if (!orvelix::testing::writeFile(path, orvelix::testing::randomBytes(kImageSize, 42))) {
+    std::fprintf(stderr, "bench-tkl-fw: cannot write the image\n");
+    return 1;
+  }
   const int32_t chunks = TKLOpenFWFile(path.c_str(), 0x110000);
   const int32_t pageWrites = static_cast<int32_t>((kImageSize + 255) / 256);
   const int exchanges = chunks + pageWrites;

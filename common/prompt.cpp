@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -82,6 +83,22 @@ QMessageBox::Icon qtIcon(PromptIcon icon) {
 
 QString titleOf(const Prompt& prompt) { return prompt.title.isEmpty() ? Program().title : prompt.title; }
 
+// The answer ORVELIX_PROMPT_ANSWERS scripts for this box, if it lists its title with
+// one of its buttons.
+std::optional<PromptAnswer> scriptedAnswer(const Prompt& prompt) {
+  const QString title = titleOf(prompt);
+  const QStringList entries = qEnvironmentVariable("ORVELIX_PROMPT_ANSWERS").split(u';', Qt::SkipEmptyParts);
+  for (const QString& entry : entries) {
+    const qsizetype equals = entry.lastIndexOf(u'=');
+    if (equals < 0 || entry.left(equals) != title) continue;
+    const QString name = entry.mid(equals + 1).trimmed();
+    for (PromptAnswer button : buttonsOf(prompt.buttons)) {
+      if (name.compare(QLatin1String(infoOf(button).name), Qt::CaseInsensitive) == 0) return button;
+    }
+  }
+  return std::nullopt;
+}
+
 bool answersByItself() {
   return qEnvironmentVariable("ORVELIX_PROMPTS").compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0 ||
          qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr;
@@ -146,8 +163,9 @@ PromptAnswer answerOf(QMessageBox::StandardButton standard, PromptAnswer fallbac
 PromptAnswer askPrompt(const Prompt& prompt) {
   const PromptAnswer byDefault = defaultOf(prompt);
   if (answersByItself()) {
-    logAnswer(prompt, byDefault, true);
-    return byDefault;
+    const PromptAnswer answer = scriptedAnswer(prompt).value_or(byDefault);
+    logAnswer(prompt, answer, true);
+    return answer;
   }
   QMessageBox box;
   configure(box, prompt);
@@ -158,7 +176,7 @@ PromptAnswer askPrompt(const Prompt& prompt) {
 
 void showPrompt(const Prompt& prompt) {
   if (answersByItself()) {
-    logAnswer(prompt, defaultOf(prompt), false);
+    logAnswer(prompt, scriptedAnswer(prompt).value_or(defaultOf(prompt)), false);
     return;
   }
   auto* box = new QMessageBox;

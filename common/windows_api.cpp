@@ -30,16 +30,21 @@ void SetTopMost(QWidget* window, bool on) {
 
 void WaitMs(std::int32_t milliseconds) {
   if (milliseconds <= 0) return;
-  const std::uint32_t start = orvelix::platform::tickCount();
-  const auto wanted = static_cast<std::uint32_t>(milliseconds);
-  auto elapsed = [start] { return orvelix::platform::tickCount() - start; };
   if (QCoreApplication::instance() == nullptr) {
     orvelix::platform::sleepMs(milliseconds);
     return;
   }
-  for (std::uint32_t done = elapsed(); done < wanted; done = elapsed()) {
+  // 64 bits: the count does not wrap during the wait.
+  const std::uint64_t target = orvelix::platform::tickCount64() + static_cast<std::uint64_t>(milliseconds);
+  for (std::uint64_t now = orvelix::platform::tickCount64(); now < target; now = orvelix::platform::tickCount64()) {
+    if (target - now == 1) {
+      // The last tick: the events once, then asleep to its end (less than a millisecond).
+      QCoreApplication::processEvents();
+      orvelix::platform::sleepUntilTick(target);
+      continue;
+    }
     QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(wanted - done), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer::singleShot(static_cast<int>(target - now - 1), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
   }
 }

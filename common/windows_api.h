@@ -13,9 +13,10 @@ namespace orvelix::common {
 // moving or resizing it; a hidden window stays hidden.
 void SetTopMost(QWidget* window, bool on);
 
-// Returns after at least `milliseconds` (by the 32-bit tick count, so its wrap-around
-// does not prolong the wait), running the program's events meanwhile: timers fire and
-// windows answer, and handlers may run inside the wait.
+// Returns once the millisecond tick count has advanced by at least `milliseconds`,
+// running the program's events meanwhile: timers fire and windows answer, and handlers
+// may run inside the wait. Counted in whole ticks, WaitMs(1) ends at the next tick:
+// it lets the events in without holding up a loop that calls it often.
 void WaitMs(std::int32_t milliseconds);
 
 // Loads `fileName` from the program's own folder (never through the library search

@@ -32,8 +32,6 @@ using namespace orvelix::common;
 
 const QString kNoPosition = QStringLiteral(" ---- ");
 
-QString indexed(const char* name, std::size_t index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
-
 void tell(std::int32_t textId, const char* english) { askPrompt({QString(), MlString(textId, QLatin1String(english))}); }
 
 // The typed position, or -1 for anything that is no position (negative, not a number,
@@ -60,17 +58,17 @@ frmCalibration::frmCalibration()
   setWindowIcon(FilterWheelIcon());
   txtCurPos_->setReadOnly(true);
   for (std::size_t i = 0; i < kCalibrationRows; ++i) {
-    rows_[i] = {named(new QLabel(this), indexed("Label2", i)), named(new QLabel(this), indexed("txtSlotPos", i)),
-                named(new QCheckBox(this), indexed("chkValid", i)),
-                named(new QPushButton(this), indexed("btnCopyPosToSlot", i)),
-                named(new QPushButton(this), indexed("btnMoveToSlot", i))};
+    rows_[i] = {named(new QLabel(this), controlArrayName("Label2", i)), named(new QLabel(this), controlArrayName("txtSlotPos", i)),
+                named(new QCheckBox(this), controlArrayName("chkValid", i)),
+                named(new QPushButton(this), controlArrayName("btnCopyPosToSlot", i)),
+                named(new QPushButton(this), controlArrayName("btnMoveToSlot", i))};
     connect(rows_[i].chkValid, &QCheckBox::clicked, this, [this, i] { chkValid_Click(i); });
     connect(rows_[i].btnCopyPosToSlot, &QPushButton::clicked, this, [this, i] { btnCopyPosToSlot_Click(i); });
     connect(rows_[i].btnMoveToSlot, &QPushButton::clicked, this, [this, i] { btnMoveToSlot_Click(i); });
   }
   auto* modes = new QButtonGroup(this);
   for (std::int16_t mode : {kStepperMode, kAtikMode}) {
-    rdb_OperatingMode_[mode] = named(new QRadioButton(this), indexed("rdb_OperatingMode", mode));
+    rdb_OperatingMode_[mode] = named(new QRadioButton(this), controlArrayName("rdb_OperatingMode", mode));
     modes->addButton(rdb_OperatingMode_[mode], mode);
     // Only a change of option sets a mode: a click on the chosen one does nothing.
     connect(rdb_OperatingMode_[mode], &QRadioButton::toggled, this, [this, mode](bool chosen) {

@@ -50,7 +50,7 @@ frmHandBox::frmHandBox()
   setObjectName(QStringLiteral("frmHandBox"));
   setWindowIcon(FilterWheelIcon());
   for (std::size_t i = 0; i < kSlotButtons; ++i) {
-    cmd_GotoPos_[i] = named(new QPushButton(this), QStringLiteral("cmd_GotoPos(%1)").arg(i));
+    cmd_GotoPos_[i] = named(new QPushButton(this), controlArrayName("cmd_GotoPos", i));
     // Until the settings are known no slot can be asked for.
     cmd_GotoPos_[i]->setEnabled(false);
     connect(cmd_GotoPos_[i], &QPushButton::clicked, this, [this, i] {

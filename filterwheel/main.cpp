@@ -2,9 +2,11 @@
 // port, chosen when the program is built (ORVELIX_FILTERWHEEL_EXP).
 #include <QApplication>
 
+#include "common/display_platform.h"
 #include "filterwheel/filter_wheel_program.h"
 
 int main(int argc, char** argv) {
+  orvelix::common::UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
 #if ORVELIX_FILTERWHEEL_EXP
   return orvelix::filterwheel::RunFilterWheel(app, orvelix::filterwheel::kExpBuild);

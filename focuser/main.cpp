@@ -1,6 +1,7 @@
 // focuser (MAIN port) and dexlon (EXP port): the focuser driver, one program per port.
 #include <QApplication>
 
+#include "common/display_platform.h"
 #include "common/driver/driver_program.h"
 #include "focuser/build_variant.h"
 #include "focuser/focuser_class.h"
@@ -8,6 +9,7 @@
 #include "focuser/inicio.h"
 
 int main(int argc, char** argv) {
+  orvelix::common::UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
   // Only the hand box's unload ends the program (a client may hold it while it is hidden).
   app.setQuitOnLastWindowClosed(false);

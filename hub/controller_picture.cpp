@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QUrl>
 
 #include "hub/artwork.h"
 
@@ -24,9 +25,19 @@ void ControllerPictureLabel::dragMoveEvent(QDragMoveEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
+QStringList ControllerPictureLabel::droppedFiles(const QMimeData& data) {
+  QStringList files;
+  for (const QUrl& url : data.urls()) {
+    if (!url.isLocalFile()) return {};
+    files << url.toLocalFile();
+  }
+  return files;
+}
+
 void ControllerPictureLabel::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
-  emit dropped(*event->mimeData());
+  QMetaObject::invokeMethod(
+      this, [this, files = droppedFiles(*event->mimeData())] { emit dropped(files); }, Qt::QueuedConnection);
 }
 
 }  // namespace orvelix::hub

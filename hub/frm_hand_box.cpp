@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/control_helpers.h"
 #include "common/clickable_label.h"
 #include "common/first_window.h"
 #include "common/ml_string_module.h"
@@ -18,6 +19,7 @@
 #include "hub/artwork.h"
 #include "hub/controller_picture.h"
 #include "hub/display_trace.h"
+#include "hub/firmware_upgrade.h"
 #include "hub/firmware_version.h"
 #include "hub/hub_state.h"
 #include "hub/inicio.h"
@@ -32,19 +34,6 @@ namespace {
 using namespace orvelix::common;
 
 constexpr int kTimerIntervalMs = 250;
-
-template <typename Widget>
-Widget* named(Widget* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
-void colourText(QLabel* label, const QColor& colour) {
-  QPalette palette = label->palette();
-  if (palette.color(QPalette::WindowText) == colour) return;  // a repaint four times a second otherwise
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-}
 
 Prompt sorry(const char* text) { return {QStringLiteral("Sorry"), QLatin1String(text), PromptIcon::Critical}; }
 
@@ -90,6 +79,7 @@ frmHandBox::frmHandBox()
   ApplyTexts();
   SetTopMost(this, hub().hubTopMost);
   notificationArea_->add(windowIcon(), MlString(18, QStringLiteral("Main Orvelix - click to show")));
+  notificationArea_->setTogglingAllowed([] { return !hub().upgradeRunning; });
 }
 
 frmHandBox::~frmHandBox() = default;
@@ -216,6 +206,11 @@ void frmHandBox::EnableButtons() {
 void frmHandBox::ShowAtStart(bool minimized) { ShowFirstWindow(this, minimized); }
 
 void frmHandBox::closeEvent(QCloseEvent* event) {
+  if (hub().upgradeRunning) {
+    event->ignore();
+    closeAfterUpgrade_ = true;
+    return;
+  }
   event->accept();
   Form_Unload();
 }
@@ -279,8 +274,29 @@ void frmHandBox::txtLangChange_Click() {
   askPrompt({QStringLiteral("Sorry"), QStringLiteral("Language selection is unavailable for the moment")});
 }
 
-// A firmware image dropped on the controller's picture: where the upgrade flow starts.
-// Until it exists, a drop changes nothing.
-void frmHandBox::picDorrimac_Drop(const QMimeData&) {}
+void frmHandBox::picDorrimac_Drop(const QStringList& files) {
+  if (!hub().running || hub().upgradeRunning) return;
+  if (PortUser(kMainPort) != 0 || PortUser(kExpPort) != 0) {
+    askPrompt({QString(), QStringLiteral("To initiate a firmware upgrade, please close all utility programs")});
+    return;
+  }
+  if (files.isEmpty()) return;
+  if (files.size() > 1) {
+    askPrompt({QString(), QStringLiteral("Please drop a single file")});
+    return;
+  }
+  const QString& name = files.front();
+  const bool suspicious = IsSuspiciousFirmwareName(name, txtHwVer_->text());
+  QString question = QStringLiteral("Are you sure you want to load the controller with\n%1?").arg(name);
+  if (suspicious) question += QStringLiteral("\nDoes not look like a firmware file for your controller!");
+  const PromptAnswer answer = askPrompt({QStringLiteral("Please confirm"), question,
+                                         suspicious ? PromptIcon::Exclamation : PromptIcon::None,
+                                         PromptButtons::YesNo});
+  if (answer != PromptAnswer::Yes || !hub().running) return;
+  timer_->stop();
+  UpgradeFirmware(name);
+  timer_->start();
+  if (closeAfterUpgrade_) close();
+}
 
 }  // namespace orvelix::hub

@@ -4,11 +4,11 @@
 // firmware-upgrade instructions and the configuration; its timer drives the hub's
 // supervision (TimerTick). Closing it ends the hub.
 #pragma once
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 
 class QLabel;
-class QMimeData;
 class QPushButton;
 class QTimer;
 
@@ -61,7 +61,7 @@ class frmHandBox : public QWidget {
   void cmdPanic_Click();
   void cmdConfig_Click();
   void txtLangChange_Click();
-  void picDorrimac_Drop(const QMimeData& data);
+  void picDorrimac_Drop(const QStringList& files);
 
   ControllerPictureLabel* picDorrimac_;
   QPushButton* cmdFWUpgrade_;
@@ -83,6 +83,9 @@ class frmHandBox : public QWidget {
   mlruntime::RuntimeSupport* ml_RuntimeSupport;
   NotificationAreaIcon* notificationArea_;
   bool unloaded_ = false;
+  // A close request (the session ends, SIGTERM) that came while an upgrade ran: the
+  // window closes when the upgrade is over.
+  bool closeAfterUpgrade_ = false;
 };
 
 }  // namespace orvelix::hub

@@ -5,6 +5,9 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
+#include "common/control_helpers.h"
+#include "hub/display_trace.h"
+
 namespace orvelix::hub {
 namespace {
 
@@ -40,7 +43,7 @@ frmLog::frmLog(QWidget* parent) : QWidget(parent) {
   font.setPointSize(9);
   for (int i = 0; i < kLines; ++i) {
     auto* label = new QLabel(panel);
-    label->setObjectName(QStringLiteral("lblLog(%1)").arg(i));
+    label->setObjectName(common::controlArrayName("lblLog", i));
     label->setFont(font);
     label->setAutoFillBackground(true);
     label->setMinimumWidth(380);
@@ -59,7 +62,7 @@ frmLog::Line frmLog::defaultLine() const {
 void frmLog::showLine(int index) {
   const Line& line = lines_[static_cast<std::size_t>(index)];
   QLabel* label = labels_[static_cast<std::size_t>(index)];
-  label->setText(line.text);
+  ShowText(label, line.text);
   QPalette colours = label->palette();
   colours.setColor(QPalette::WindowText, line.fore);
   colours.setColor(QPalette::Window, line.back);

@@ -30,6 +30,9 @@ struct HubState {
   std::int32_t fwVersion = 0;
   bool atBootloader = false;
   bool configOpen = false;  // the configuration dialog runs
+  // A firmware upgrade runs: its waits let window events in, which must not start a
+  // second upgrade, show the hidden window or close the port mid-transfer.
+  bool upgradeRunning = false;
   bool hubTopMost = true;
   double intC1 = 0.0, intC2 = 0.0, intF = 0.0;  // internal sensor calibration
   double extC1 = 0.0, extC2 = 0.0, extF = 0.0;  // external sensor calibration

@@ -15,13 +15,13 @@
 #include "hub/hub_settings.h"
 #include "hub/hub_state.h"
 #include "hub/outer_world_control.h"
+#include "hub/utility_programs.h"
 #include "platform/process.h"
 
 namespace orvelix::hub {
 namespace {
 
 using namespace orvelix::common;
-using orvelix::platform::ShowState;
 
 void ReadCalibration() {
   HubState& h = hub();
@@ -34,9 +34,7 @@ void LaunchUtilityPrograms() {
   for (std::size_t port = 0; port < kUtilityPorts; ++port) {
     const UtilitySettings& names = kUtilitySettings[port];
     const std::string& command = h.utilProgram[port] = ToText(HubSetting(names.program), "");
-    if (!HubFlag(names.launch)) continue;
-    const ShowState show = HubFlag(names.minimized) ? ShowState::Minimized : ShowState::Normal;
-    if (orvelix::platform::startDetachedCommandLine(command, show) > 0) continue;
+    if (!HubFlag(names.launch) || StartUtilityProgram(command, HubFlag(names.minimized))) continue;
     askPrompt({QStringLiteral("Oops!"),
                QStringLiteral("The requested utility program (%1) is missing!").arg(QString::fromStdString(command)),
                PromptIcon::Exclamation});
@@ -123,22 +121,6 @@ void TimerTick() {
     if (h.fwVersion != 0) window.ShowFirmwareVersion(h.fwVersion);
   }
   window.Conectado(h.portOpen);
-}
-
-void RunConfiguration() {
-  HubState& h = hub();
-  if (!h.running) return;
-  h.configOpen = true;
-  h.handBox->hide();
-  h.logWindow->hide();
-  SetTopMost(h.configDialog.get(), true);
-  h.configDialog->exec();
-  if (!h.running) return;  // the hub was shut down while the dialog was open
-  h.configOpen = false;
-  SetTopMost(h.handBox.get(), h.hubTopMost);
-  h.logWindow->hide();
-  h.handBox->show();
-  h.handBox->timer()->start();
 }
 
 }  // namespace orvelix::hub

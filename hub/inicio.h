@@ -20,7 +20,9 @@ void ShutDownHub();
 // Every 250 ms: reopens the port while it is closed, probes it with an echo, and keeps
 // the window's status, port users and version labels current.
 void TimerTick();
-// Shows the configuration dialog modally with the hub window hidden.
+// The configuration run: fills the dialog from the hub's state and settings (testing
+// both sensors at once), shows it modally with the other windows hidden, and stores
+// what OK gives; Cancel puts the calibration back as it was.
 void RunConfiguration();
 
 }  // namespace orvelix::hub

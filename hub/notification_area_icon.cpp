@@ -26,6 +26,7 @@ void NotificationAreaIcon::add(const QIcon& icon, const QString& tip) {
 void NotificationAreaIcon::remove() { icon_->hide(); }
 
 void NotificationAreaIcon::iconClicked() {
+  if (togglingAllowed_ && !togglingAllowed_()) return;
   inTrayClick_ = true;
   window_->setVisible(!window_->isVisible());
   if (window_->isVisible()) {

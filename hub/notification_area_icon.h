@@ -14,6 +14,7 @@ class QWidget;
 namespace orvelix::hub {
 
 class NotificationAreaIcon : public QObject {
+  Q_OBJECT
  public:
   // Watches `window` for minimizing. `areaPresent` tells whether the desktop has a
   // notification area now (it may come and go with the panel).
@@ -24,8 +25,10 @@ class NotificationAreaIcon : public QObject {
   void remove();
   bool areaPresent() const { return areaPresent_(); }
 
-  // A left click on the icon: shows the window in normal state, or hides it.
+  // A left click on the icon: shows the window in normal state, or hides it; nothing
+  // while `allowed` (when given) says no.
   void iconClicked();
+  void setTogglingAllowed(std::function<bool()> allowed) { togglingAllowed_ = std::move(allowed); }
   // True while a click on the icon is handled, so that the minimizing it causes does
   // not hide the window a second time.
   bool inTrayClick() const { return inTrayClick_; }
@@ -36,6 +39,7 @@ class NotificationAreaIcon : public QObject {
  private:
   QWidget* window_;
   std::function<bool()> areaPresent_;
+  std::function<bool()> togglingAllowed_;
   QSystemTrayIcon* icon_;
   bool inTrayClick_ = false;
 };

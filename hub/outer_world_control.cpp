@@ -3,6 +3,7 @@
 #include "common/tkl_binding.h"
 #include "hub/firmware_version.h"
 #include "hub/hub_state.h"
+#include "platform/process.h"
 
 namespace orvelix::hub {
 
@@ -10,6 +11,7 @@ using orvelix::common::tklApi;
 
 namespace {
 constexpr std::int32_t kNoAnswer = -1;
+constexpr char kStartupName[] = "Orvelix";
 }
 
 bool AnnounceHub() {
@@ -69,5 +71,38 @@ bool StopEverything() {
   }
   return answered;
 }
+
+std::optional<std::int32_t> ReadSensor(Sensor sensor) {
+  const bool internal = sensor == Sensor::Internal;
+  std::int32_t raw = 0;
+  const std::int32_t rc = internal ? tklApi().ReadIntTempSensor(&raw) : tklApi().ReadExtTempSensor(&raw);
+  if (rc == 0) return raw;
+  const std::string trace = std::string("ASCOM: ") + (internal ? "ReadIntTempSensor" : "ReadExtTempSensor") +
+                            " retorno " + std::to_string(rc);
+  tklApi().traza(trace.c_str());
+  ClosePort();
+  return std::nullopt;
+}
+
+void BootFrom(std::int32_t address) { tklApi().TKLBootFrom(address); }
+
+std::int32_t OpenFirmwareImage(const std::string& path) {
+  return tklApi().TKLOpenFWFile(path.c_str(), kApplicationAddress);
+}
+
+std::int32_t SendFirmwareChunk() { return tklApi().TKLSendFWFileChunk(); }
+
+std::string StartupCommandLine(const std::string& programPath) {
+  if (programPath.find_first_of(" \t") == std::string::npos) return programPath;
+  return '"' + programPath + '"';
+}
+
+bool AddHubToStartup() {
+  const std::string command = StartupCommandLine(orvelix::platform::ownExecutablePath());
+  return tklApi().AddToStartup(kStartupName, command.c_str()) == 0;
+}
+
+// The library answers -1 also when the hub was not listed: nothing to tell.
+void RemoveHubFromStartup() { tklApi().RemoveFromStartup(kStartupName); }
 
 }  // namespace orvelix::hub

@@ -2,6 +2,8 @@
 // record. Windows call these; they never call the library themselves.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace orvelix::hub {
 
@@ -30,5 +32,28 @@ std::int32_t PortUser(std::int32_t index);
 // controller did not answer; an error reply from an output alone is no failure (a
 // model may lack the pin).
 bool StopEverything();
+
+enum class Sensor { Internal, External };
+// The sensor's raw reading (the library's running average). On failure a trace line
+// names the library's result, the port is closed (the next tick reopens it) and
+// there is no reading.
+std::optional<std::int32_t> ReadSensor(Sensor sensor);
+
+// Flash addresses of the controller's boot code and of the application firmware.
+inline constexpr std::int32_t kBootCodeAddress = 0x100000;
+inline constexpr std::int32_t kApplicationAddress = 0x110000;
+// Restarts the controller from `address`; whether it did shows at the next open.
+void BootFrom(std::int32_t address);
+// Opens the image for sending from kApplicationAddress: its chunk count, or 0 or less
+// when it cannot be read. The image stays open until the next one is opened.
+std::int32_t OpenFirmwareImage(const std::string& path);
+// 1 a chunk went out (call again), 0 the image is complete, anything else a failure.
+std::int32_t SendFirmwareChunk();
+
+// The per-user start-up list entry "Orvelix" that starts this program at login.
+// `programPath` absolute; quoted when it holds blanks.
+std::string StartupCommandLine(const std::string& programPath);
+bool AddHubToStartup();  // false when the entry could not be written
+void RemoveHubFromStartup();
 
 }  // namespace orvelix::hub

@@ -2,9 +2,11 @@
 // pin-by-pin driver.
 #include <QApplication>
 
+#include "common/display_platform.h"
 #include "pindriver/pin_driver_program.h"
 
 int main(int argc, char** argv) {
+  orvelix::common::UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
   return orvelix::pindriver::RunPinDriver(orvelix::pindriver::PortSettingFor(ORVELIX_PIN_PORT));
 }

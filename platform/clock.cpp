@@ -29,4 +29,10 @@ void sleepMs(int64_t ms) {
   }
 }
 
+void sleepUntilTick(uint64_t tick) {
+  const timespec deadline{static_cast<time_t>(tick / 1000), static_cast<long>(tick % 1000) * 1000000L};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
 }  // namespace orvelix::platform

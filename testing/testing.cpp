@@ -6,12 +6,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -19,6 +21,59 @@ namespace orvelix::testing {
 namespace {
 const char* const kXdgVars[] = {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME",
                                 "XDG_DATA_HOME"};
+
+// The processes whose environment places their runtime folder inside `root`: those the
+// test's programs started on their own (a hub a driver started, a driver the bus
+// started), which no ChildProcess of the test stops.
+std::vector<pid_t> processesLivingIn(const std::string& root) {
+  const std::string marker = std::string("XDG_RUNTIME_DIR=") + root + "/";
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(name));
+    if (pid == getpid()) continue;
+    const int fd = ::open((entry.path() / "environ").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    std::string environment;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) environment.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    for (size_t at = 0; at < environment.size();) {
+      if (environment.compare(at, marker.size(), marker) == 0) {
+        found.push_back(pid);
+        break;
+      }
+      const size_t end = environment.find('\0', at);
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+  }
+  return found;
+}
+
+bool gone(pid_t pid) {
+  if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+  // A zombie child of this process has ended; its ChildProcess reaps it.
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string field, state;
+  stat >> field >> field >> state;
+  return state == "Z";
+}
+
+void stopProcessesLivingIn(const std::string& root) {
+  const std::vector<pid_t> living = processesLivingIn(root);
+  for (pid_t pid : living) kill(pid, SIGTERM);
+  const auto allGone = [&] {
+    for (pid_t pid : living) {
+      if (!gone(pid)) return false;
+    }
+    return true;
+  };
+  if (waitUntil(allGone, std::chrono::seconds(5))) return;
+  for (pid_t pid : living) kill(pid, SIGKILL);
+}
 }
 
 ScopedUserState::ScopedUserState() {
@@ -40,6 +95,9 @@ ScopedUserState::~ScopedUserState() {
     if (it != saved_.end()) setenv(var, it->second.c_str(), 1);
     else unsetenv(var);
   }
+  // Nothing a test started outlives its state: a hub started by a driver, say, would
+  // otherwise supervise a controller that is gone for as long as the machine runs.
+  stopProcessesLivingIn(root_);
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
 }

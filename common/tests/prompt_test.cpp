@@ -72,6 +72,34 @@ TEST(Prompts, ABoxShownWithoutWaitingIsLoggedAsModeless) {
   EXPECT_EQ(entries[0].wait, "modeless");
 }
 
+TEST(Prompts, ScriptedAnswersReplaceTheDefaultOfTheBoxesTheyName) {
+  ScopedPromptLog log;
+  ScopedEnv script("ORVELIX_PROMPT_ANSWERS", "Please confirm=No;No connection!=cancel;Sorry=Yes;Odd=title=Retry");
+  const struct {
+    Prompt prompt;
+    PromptAnswer answer;
+  } cases[] = {
+      {{"Please confirm", "Load it?", PromptIcon::None, PromptButtons::YesNo}, PromptAnswer::No},
+      {{"No connection!", "Configure anyway?", PromptIcon::None, PromptButtons::OkCancel}, PromptAnswer::Cancel},
+      // Not one of its buttons: the default.
+      {{"Sorry", "Can't stop with no communication!", PromptIcon::Critical}, PromptAnswer::Ok},
+      // Titles are compared whole, and a title may itself hold "=".
+      {{"Please", "Load it?", PromptIcon::None, PromptButtons::YesNo}, PromptAnswer::Yes},
+      {{"Odd=title", "Again?", PromptIcon::None, PromptButtons::RetryCancel, PromptAnswer::Cancel}, PromptAnswer::Retry},
+  };
+  for (const auto& c : cases) EXPECT_EQ(askPrompt(c.prompt), c.answer) << c.prompt.title.toStdString();
+  showPrompt({"Please confirm", "Shown without waiting", PromptIcon::None, PromptButtons::YesNo});
+
+  const auto entries = log.entries();
+  ASSERT_EQ(entries.size(), std::size(cases) + 1);
+  EXPECT_EQ(entries[0].answer, "No");
+  EXPECT_EQ(entries[1].answer, "Cancel");
+  EXPECT_EQ(entries[2].answer, "OK");
+  EXPECT_EQ(entries[3].answer, "Yes");
+  EXPECT_EQ(entries[4].answer, "Retry");
+  EXPECT_EQ(entries[5].answer, "No");
+}
+
 // Runs `act` on the box once it is shown (polled from the event loop, bounded).
 void whenABoxIsShown(std::function<QMessageBox*()> find, std::function<void(QMessageBox&)> act) {
   auto deadline = std::make_shared<int>(1000);

@@ -15,6 +15,7 @@
 
 #include "common/tkl_binding.h"
 #include "common/windows_api.h"
+#include "platform/clock.h"
 #include "testing/prompt_log.h"
 #include "testing/testing.h"
 
@@ -86,11 +87,11 @@ TEST(WaitMs, KeepsTheProgramsTimersFiringWhileItWaits) {
     if (!waiting) ++ticksOutsideTheWait;
   });
   timer.start(5);
-  const auto start = std::chrono::steady_clock::now();
+  const std::uint32_t start = orvelix::platform::tickCount();
   waiting = true;
   WaitMs(150);
   waiting = false;
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  EXPECT_GE(orvelix::platform::tickCount() - start, 150u);
   EXPECT_GE(ticks, 1);
   EXPECT_EQ(ticksOutsideTheWait, 0);
 }

@@ -3,13 +3,22 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QDropEvent>
 #include <QLabel>
+#include <QLoggingCategory>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "hub/frm_config.h"
 
 #include "hub/frm_hand_box.h"
 #include "hub/hub_settings.h"
@@ -23,6 +32,51 @@
 namespace orvelix::hub::test {
 
 using namespace std::chrono_literals;
+
+// The hub's display trace (hub/display_trace.h) of this process while it lives: every
+// text the watched labels took, in order, also those that did not last.
+class DisplayTraceRecorder {
+ public:
+  DisplayTraceRecorder() {
+    recorder() = this;
+    QLoggingCategory::setFilterRules(QStringLiteral("orvelix.hub.display.info=true"));
+    previous_ = qInstallMessageHandler(&record);
+  }
+  ~DisplayTraceRecorder() {
+    qInstallMessageHandler(previous_);
+    QLoggingCategory::setFilterRules(QString());
+    recorder() = nullptr;
+  }
+  DisplayTraceRecorder(const DisplayTraceRecorder&) = delete;
+  DisplayTraceRecorder& operator=(const DisplayTraceRecorder&) = delete;
+
+  // The texts `control` showed, oldest first.
+  std::vector<std::string> shown(const std::string& control) const {
+    std::vector<std::string> texts;
+    for (const auto& [name, text] : changes_) {
+      if (name == control) texts.push_back(text);
+    }
+    return texts;
+  }
+
+ private:
+  static DisplayTraceRecorder*& recorder() {
+    static DisplayTraceRecorder* current = nullptr;
+    return current;
+  }
+  static void record(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    DisplayTraceRecorder* self = recorder();
+    if (self == nullptr || context.category == nullptr || std::string_view(context.category) != "orvelix.hub.display") {
+      if (self != nullptr && self->previous_ != nullptr) self->previous_(type, context, message);
+      return;
+    }
+    const qsizetype space = message.indexOf(u' ');
+    self->changes_.emplace_back(message.left(space).toStdString(), message.mid(space + 1).toStdString());
+  }
+
+  QtMessageHandler previous_ = nullptr;
+  std::vector<std::pair<std::string, std::string>> changes_;
+};
 
 class HubTest : public ::testing::Test {
  protected:
@@ -53,6 +107,47 @@ class HubTest : public ::testing::Test {
   void startConnected() {
     ASSERT_EQ(StartHub(), StartOutcome::Running);
     ASSERT_TRUE(waitFor([this] { return shown("ConectadoText") == "CONNECTED"; }));
+  }
+
+  // Drops `data` on the controller's picture the way a file manager does, and returns
+  // once the hub has handled it (an upgrade included).
+  void dropData(const QMimeData& data) {
+    QWidget* picture = window().findChild<QWidget*>(QStringLiteral("picDorrimac"));
+    ASSERT_NE(picture, nullptr);
+    // A drop goes where the drag entered and was taken.
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(picture, &enter);
+    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(picture, &event);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // handled once the drop is over
+  }
+  void drop(const std::vector<std::string>& paths) {
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    QMimeData data;
+    data.setUrls(urls);
+    dropData(data);
+  }
+
+  // Runs the configuration with `whileOpen` acting on the dialog once it shows; the
+  // action ends the dialog (OK, Cancel, ...). A dialog it leaves open fails the test.
+  void configure(const std::function<void(frmConfig&)>& whileOpen) {
+    frmConfig& dialog = *hub().configDialog;
+    QTimer::singleShot(0, &dialog, [&] {
+      if (!QTest::qWaitFor([&] { return dialog.isVisible(); }, 20000)) return;
+      whileOpen(dialog);
+      if (dialog.isVisible()) {
+        ADD_FAILURE() << "the configuration dialog was left open";
+        dialog.reject();
+      }
+    });
+    RunConfiguration();
+  }
+  template <typename Widget = QWidget>
+  static Widget* control(QWidget& parent, const char* name) {
+    Widget* found = parent.findChild<Widget*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
   }
 
   frmHandBox& window() { return *hub().handBox; }

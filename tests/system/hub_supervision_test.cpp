@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "platform/registry.h"
 #include "platform/shared_record.h"
@@ -128,6 +130,18 @@ TEST_F(AHub, OnSigtermStoresItsLanguageClosesThePortAndWithdraws) {
                                           "Language", language),
             platform::RegStatus::Ok);
   EXPECT_EQ(language, "9");
+}
+
+// Started where no display is reachable (by the session bus on a headless computer, by
+// a start-up list before the desktop), the hub runs offscreen instead of aborting.
+TEST_F(AHub, WithoutADisplayRunsOffscreen) {
+  std::vector<std::unique_ptr<ScopedEnv>> noDisplay;
+  for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    noDisplay.push_back(std::make_unique<ScopedEnv>(variable, std::nullopt));
+  ChildProcess hub({binPath("orvelix")});
+  EXPECT_TRUE(waitUntil([] { return sharedRecord().commUp == 1; }, 20s));
+  hub.signal(SIGTERM);
+  EXPECT_EQ(hub.wait(), 0);
 }
 
 }  // namespace

@@ -1,31 +1,22 @@
 // Firmware tests run against the simulator's boot code, where the chunk and page
 // commands exist, and write their images into the test's own folder.
 #pragma once
-#include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "testing/files.h"
 #include "tkl/tests/commands_sim_fixture.h"
 
 namespace tkltest {
 
 inline constexpr int32_t kApplicationAddress = 0x110000;
 
-inline std::string randomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::string bytes(size, '\0');
-  for (auto& b : bytes) b = static_cast<char>(generator() & 0xFF);
-  return bytes;
-}
+using orvelix::testing::randomBytes;
 
 inline std::string writeFile(const std::string& folder, const std::string& name,
                              const std::string& bytes) {
   const std::string path = folder + "/" + name;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return path;
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  orvelix::testing::writeFile(path, bytes);
   return path;
 }
 
