@@ -9,6 +9,7 @@
 #include "common/driver/web_logos.h"
 #include "common/ml_string_module.h"
 #include "common/prompt.h"
+#include "common/windows_api.h"
 #include "focuser/build_variant.h"
 #include "focuser/focuser_state.h"
 #include "focuser/frm_show.h"
@@ -90,6 +91,7 @@ void frmAbout::cmdSysInfo_Click() {
 void ShowAboutWindow() {
   FocuserState& s = focuser();
   if (!s.aboutWindow) s.aboutWindow = std::make_unique<frmAbout>();
+  SetTopMost(s.aboutWindow.get(), s.AlwaysOnTop);  // "the windows always visible"
   s.aboutWindow->show();
   s.aboutWindow->raise();
   s.aboutWindow->activateWindow();

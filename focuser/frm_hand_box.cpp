@@ -121,7 +121,6 @@ frmHandBox::frmHandBox()
           });
 
   ShowText(lbLastMove_, MlString(17, QStringLiteral("Int")));
-  ShowStepInc(focuser().ButtonStepInc);
   ApplyTexts();
   RefreshEnableState();
 }

@@ -10,6 +10,7 @@
 
 #include "common/control_helpers.h"
 #include "common/ml_string_module.h"
+#include "common/windows_api.h"
 #include "focuser/focuser_state.h"
 #include "runtime/mlruntime/runtime_support.h"
 
@@ -36,7 +37,6 @@ frmShow::frmShow()
       txtTraffic_(named(new QPlainTextEdit(this), QStringLiteral("txtTraffic"))),
       ml_RuntimeSupport(new mlruntime::RuntimeSupport(this)) {
   setObjectName(QStringLiteral("frmShow"));
-  setWindowFlag(Qt::Window);
   for (QCheckBox* filter : {chkMoving_, chkTemp_, chkOther_, chkMove_}) filter->setChecked(true);
   txtTraffic_->setReadOnly(true);
   txtTraffic_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -161,6 +161,7 @@ void frmShow::closeEvent(QCloseEvent* event) {
 void ShowTrafficWindow() {
   FocuserState& s = focuser();
   if (!s.callSpy) s.callSpy = std::make_unique<frmShow>();
+  SetTopMost(s.callSpy.get(), s.AlwaysOnTop);  // "the windows always visible"
   s.callSpy->Open();
 }
 

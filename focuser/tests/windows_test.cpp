@@ -294,6 +294,26 @@ TEST_F(AFocuserWindow, SetsTheLimitsFromBothMarksInEitherOrder) {
   EXPECT_EQ(stored("MinStep", "TCP:Default"), "1500");
 }
 
+TEST_F(AFocuserWindow, SetupQuestionsAnsweredCancelChangeNothing) {
+  testing::ScopedEnv answers("ORVELIX_PROMPT_ANSWERS",
+                             "Please read carefully=Cancel;Are you sure you want to set this mark?=Cancel");
+  operateSetupDialog([](frmSetup& dialog) {
+    click(dialog, "cmdEnableModifs");
+    EXPECT_FALSE(control(dialog, "txtMaxDuty")->isEnabled());
+    EXPECT_FALSE(control(dialog, "cmbMotorModel")->isEnabled());
+    for (const char* mark : {"cmdNowInnerMost", "cmdNowOuterMost"}) {
+      focuser().currentPosition = mark[6] == 'I' ? 1000 : 40000;
+      click(dialog, mark);
+    }
+    EXPECT_EQ(focuser().innerMark, -1);
+    EXPECT_EQ(focuser().outerMark, -1);
+    click(dialog, "cmdCancel");
+  });
+  EXPECT_EQ(prompts_.entries().size(), 3u) << "no box after a question answered Cancel";
+  EXPECT_EQ(focuser().MinStep, 0);
+  EXPECT_EQ(focuser().MaxStep, 50000);
+}
+
 TEST_F(AFocuserWindow, SetupCancelChangesNothingButBringsBackTheHandBoxAndItsTimer) {
   handBox().show();
   operateSetupDialog([this](frmSetup& dialog) {
