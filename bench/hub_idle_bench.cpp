@@ -1,11 +1,8 @@
 // Prints the hub's CPU use during idle supervision of the simulator (an echo every
 // 250 ms and the window kept current), as a share of one core. Target: under 1%.
 // ORVELIX_BENCH_SECONDS shortens or lengthens the minute measured.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <thread>
 
 #include "testing/hub/hub_process.h"
 #include "testing/process_cpu.h"
@@ -15,8 +12,6 @@ using namespace orvelix::testing;
 
 int main() {
   if (getenv("ORVELIX_BIN") == nullptr) setenv("ORVELIX_BIN", ORVELIX_DEFAULT_BIN, 1);
-  const char* secondsText = getenv("ORVELIX_BENCH_SECONDS");
-  const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 60;
 
   SimProcess sim;
   if (!sim.ok()) {
@@ -29,13 +24,9 @@ int main() {
     return 1;
   }
   sim.frames(true);
-  const double cpuBefore = cpuSeconds(hub.pid());
-  const auto begin = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const double cpu = cpuSeconds(hub.pid()) - cpuBefore;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  const CpuUse use = measureIdleCpu(hub.pid(), idleBenchDuration());
   const std::size_t echoes = sim.frames().size();
   std::printf("hub idle supervision: %.2f%% of one core (%.2f s CPU in %.1f s, %zu echoes; target < 1%%)\n",
-              100.0 * cpu / wall, cpu, wall, echoes);
+              use.percentOfOneCore(), use.cpu, use.wall, echoes);
   return hub.stop() == 0 ? 0 : 1;
 }

@@ -2,12 +2,10 @@
 // linked to the simulator through the hub and idle: a tick every 2 s that reads both
 // temperatures and keeps its window current. Target: under 0.5% of one core.
 // ORVELIX_BENCH_SECONDS shortens or lengthens the minute measured.
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/shared_record.h"
 #include "testing/hub/hub_process.h"
@@ -19,8 +17,6 @@ using namespace orvelix::testing;
 
 int main() {
   if (getenv("ORVELIX_BIN") == nullptr) setenv("ORVELIX_BIN", ORVELIX_DEFAULT_BIN, 1);
-  const char* secondsText = getenv("ORVELIX_BENCH_SECONDS");
-  const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 60;
 
   ScopedUserState state;
   ScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
@@ -48,16 +44,12 @@ int main() {
     return 1;
   }
   sim.frames(true);
-  const double cpuBefore = cpuSeconds(driver.pid());
-  const auto begin = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const double cpu = cpuSeconds(driver.pid()) - cpuBefore;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  const CpuUse use = measureIdleCpu(driver.pid(), idleBenchDuration());
   std::size_t readings = 0;
   for (const std::string& frame : sim.frames()) readings += frame.rfind("read temps", 0) == 0;
   std::printf("pin-by-pin driver linked and idle: %.3f%% of one core, %.3f s CPU per minute "
               "(%.2f s CPU in %.1f s, %zu temperature readings; target < 0.5%%)\n",
-              100.0 * cpu / wall, 60.0 * cpu / wall, cpu, wall, readings);
+              use.percentOfOneCore(), use.secondsPerMinute(), use.cpu, use.wall, readings);
   driver.signal(SIGTERM);
   return driver.wait() == 0 ? 0 : 1;
 }

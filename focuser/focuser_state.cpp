@@ -1,8 +1,10 @@
 #include "focuser/focuser_state.h"
 
 #include "common/termination_requests.h"
+#include "focuser/frm_about.h"
 #include "focuser/frm_hand_box.h"
 #include "focuser/frm_setup.h"
+#include "focuser/frm_show.h"
 #include "focuser/frm_temp_comp_profile.h"
 
 namespace orvelix::focuser {

@@ -14,8 +14,10 @@ class TerminationRequests;
 
 namespace orvelix::focuser {
 
+class frmAbout;
 class frmHandBox;
 class frmSetup;
+class frmShow;
 class frmTempCompProfile;
 class TrafficWindow;
 
@@ -92,6 +94,9 @@ struct FocuserState {
   std::unique_ptr<frmHandBox> handBox;
   std::unique_ptr<frmTempCompProfile> profileWindow;
   std::unique_ptr<frmSetup> setupDialog;
+  // Loaded the first time they are opened; closing only hides them.
+  std::unique_ptr<frmAbout> aboutWindow;
+  std::unique_ptr<frmShow> callSpy;  // the traffic window
   std::unique_ptr<common::TerminationRequests> termination;
 };
 

@@ -1,16 +1,24 @@
 // frmHandBox: the focuser driver's main window, a small panel that shows the position,
 // the temperature and the sensor in use, the last move's direction and the active
-// profile, switches temperature compensation and opens the profiles and the setup.
-// Its timer drives the driver (TimerTick); its unload ends the program.
+// profile; moves the focuser by a step, while a button is held, or to a typed
+// position; switches temperature compensation and opens the profiles, the setup and
+// the about window. Its timer drives the driver (TimerTick); its unload ends the program.
 #pragma once
 #include <QWidget>
 #include <cstdint>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QScrollBar;
 class QTimer;
 
+namespace orvelix::common {
+class ClickableLabel;
+class DigitKeys;
+}  // namespace orvelix::common
 namespace orvelix::mlruntime {
 class RuntimeSupport;
 }
@@ -34,6 +42,8 @@ class frmHandBox : public QWidget {
   void ShowSensor(bool external);
   void ShowLastMove(bool increasing);  // "INC+" / "DEC-"
   void ShowProfileName(const QString& name);
+  // The In / Out step in txtStepInc, and scrollSteps near it (5 for steps above 51).
+  void ShowStepInc(std::int16_t step);
 
   // Motion, setup and profile buttons only while compensation is off.
   void RefreshEnableState();
@@ -48,7 +58,12 @@ class frmHandBox : public QWidget {
 
  private:
   void buildLayout();
+  QGroupBox* motionFrame();
   void TempCompCB_Click(bool ticked);
+  void scrollSteps_Change(int value);
+  void txtStepInc_LostFocus();
+  void ContinuousMove_Up();  // cmdContIN and cmdContOUT released
+  void cmdGoto_Click();
 
   QLabel* lblPositionCaption_;
   QLabel* PositionTF_;
@@ -59,10 +74,23 @@ class frmHandBox : public QWidget {
   QLabel* lblLastMoveCaption_;
   QLabel* lbLastMove_;
   QLabel* lblProfile_;
+  QGroupBox* MoveFrame_;
+  QPushButton* cmdIn_;
+  QPushButton* cmdOut_;
+  QLineEdit* txtStepInc_;
+  QScrollBar* scrollSteps_;
+  QPushButton* cmdContIN_;
+  QPushButton* cmdContOUT_;
+  QLineEdit* txtGoto_;
+  QPushButton* cmdGoto_;
   QCheckBox* TempCompCB_;
   QPushButton* cmdTempCompProf_;
   QPushButton* cmdSetup_;
+  QPushButton* AboutButton_;
+  common::ClickableLabel* picASCOM_;
+  common::ClickableLabel* imgMaker_;
   QTimer* timer_;
+  common::DigitKeys* digitKeys_;
   mlruntime::RuntimeSupport* ml_RuntimeSupport;
   bool unloaded_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 #include "common/brin_utils.h"
 #include "common/driver/ascom_registration.h"
@@ -16,8 +17,10 @@
 #include "focuser/build_variant.h"
 #include "focuser/driver_log.h"
 #include "focuser/focuser_state.h"
+#include "focuser/frm_about.h"
 #include "focuser/frm_hand_box.h"
 #include "focuser/frm_setup.h"
+#include "focuser/frm_show.h"
 #include "focuser/frm_temp_comp_profile.h"
 #include "focuser/outer_world_control.h"
 #include "focuser/profile_store.h"
@@ -69,6 +72,54 @@ class HandBoxBack {
  private:
   bool restartTimer_;
 };
+
+// The motor's power: 0..1024 on the wire, percent in the dialog, rounded halves to even.
+std::int32_t PercentOfPower(std::int32_t power) { return static_cast<std::int32_t>(std::nearbyint(power * 100.0 / 1024)); }
+std::int32_t PowerOfPercent(std::int32_t percent) {
+  return static_cast<std::int32_t>(std::nearbyint(percent * 1024.0 / 100));
+}
+
+void FillSetupDialog(frmSetup& dialog) {
+  const FocuserState& s = focuser();
+  dialog.setMaxStep(s.MaxStep);
+  dialog.setMinStep(s.MinStep);
+  dialog.setStepSize(s.StepSize);
+  dialog.setAlwaysOnTop(s.AlwaysOnTop);
+  dialog.setIntTempValue(s.intTemperature);
+  dialog.setExtTempValue(s.extTemperature);
+  dialog.setUseExternalProbe(s.ExtProbeInUse);
+  dialog.setMotorModel(s.Model);
+  dialog.setHalfstep(s.Halfstep != 0);
+  dialog.setMaxDuty(PercentOfPower(s.MaxDuty));
+  dialog.setStoppedDuty(PercentOfPower(s.StoppedDuty));
+  dialog.setMoveRate(s.MoveRate);
+  dialog.setCheckEvery(s.TCCheckEvery);
+  dialog.setMinDelta(s.TCMinDelta);
+  dialog.setTCAbsolute(s.TCAbsolute);
+  dialog.setStepMode(s.StepMode);
+}
+
+// After OK. Reading the fields runs their checks again: a power typed beyond 100 % or a
+// negative rate has not necessarily left its field.
+void TakeSetupDialog(frmSetup& dialog) {
+  FocuserState& s = focuser();
+  s.MaxStep = dialog.MaxStep();
+  s.MinStep = dialog.MinStep();
+  if (s.MaxStep < s.MinStep) std::swap(s.MaxStep, s.MinStep);
+  s.StepSize = dialog.StepSize();
+  s.AlwaysOnTop = dialog.AlwaysOnTop();
+  SaveDriverSetting("AlwaysOnTop", s.AlwaysOnTop ? "1" : "0");
+  s.ExtProbeInUse = dialog.UseExternalProbe();
+  s.Model = dialog.motorModel();
+  s.Halfstep = dialog.halfstep() ? 1 : 0;
+  s.MaxDuty = PowerOfPercent(dialog.MaxDuty());
+  s.StoppedDuty = PowerOfPercent(dialog.StoppedDuty());
+  s.MoveRate = dialog.MoveRate();
+  s.TCMinDelta = dialog.MinDelta();
+  s.TCCheckEvery = dialog.CheckEvery();
+  s.TCAbsolute = dialog.TCAbsolute();
+  s.StepMode = dialog.StepMode();
+}
 
 }  // namespace
 
@@ -135,7 +186,8 @@ void ShutdownDriver() {
   s.closing = true;
   s.setupDialog->reject();
   s.profileWindow->done(QDialog::Rejected);  // saves the points, the settings and the profile list
-  s.trafficWindow = nullptr;
+  if (s.callSpy) s.callSpy->close();  // no traffic from here on
+  if (s.aboutWindow) s.aboutWindow->close();
   s.running = false;
 
   Log(QStringLiteral("ASCOM: arranca shutdown"));
@@ -194,6 +246,7 @@ void ApplyPositionAndDisplay() {
     window->temp(s.temperature);
     window->Position(s.currentPosition);
     window->ShowProfileName(ProfileNameOf(s.profileKey));
+    window->ShowStepInc(s.ButtonStepInc);
   }
   SendStepperConfig();
 }
@@ -203,10 +256,14 @@ void RunSetupDialog() {
   if (!s.running) return;
   s.handBox->timer()->stop();
   const HandBoxBack back(true);
+  frmSetup& dialog = *s.setupDialog;
+  dialog.EnableMotorFields(false);
+  FillSetupDialog(dialog);
   s.handBox->hide();
-  SetTopMost(s.setupDialog.get(), true);
-  s.setupDialog->exec();
-  if (!s.running || !s.setupDialog->result()) return;
+  SetTopMost(&dialog, true);
+  dialog.exec();
+  if (!s.running || !dialog.result()) return;
+  TakeSetupDialog(dialog);
   ApplyPositionAndDisplay();
   SaveSettings();
 }

@@ -6,13 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <limits>
 #include <optional>
 
 #include "common/control_helpers.h"
-#include "common/locale_number.h"
 #include "common/ml_string_module.h"
-#include "common/text_conversions.h"
+#include "common/number_fields.h"
 #include "pindriver/temperature_math.h"
 #include "runtime/mlruntime/runtime_support.h"
 
@@ -26,18 +24,6 @@ QLineEdit* numberBox(QWidget* parent, const QString& name) {
   box->setAlignment(Qt::AlignRight);
   box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-888888")));
   return box;
-}
-
-// A 16-bit integer in the user's way of writing numbers (a decimal rounds, halves to
-// even); nullopt for anything else.
-std::optional<std::int16_t> boxInteger(const QLineEdit* box) {
-  const std::string text = box->text().toStdString();
-  const std::string_view trimmed = trimBlanks(text);
-  if (trimmed.empty()) return std::nullopt;
-  const std::optional<std::int64_t> value = parseRoundedInteger(trimmed, decimalSign());
-  if (!value || *value < std::numeric_limits<std::int16_t>::min() || *value > std::numeric_limits<std::int16_t>::max())
-    return std::nullopt;
-  return static_cast<std::int16_t>(*value);
 }
 
 // The box shows the value it is read as.
@@ -127,21 +113,21 @@ void frmSetup::ApplyTexts() {
 }
 
 std::int16_t frmSetup::DeltaToActivate(int pin) {
-  const std::optional<std::int16_t> value = boxInteger(txtDeltaToActivate_[pin]);
+  const std::optional<std::int16_t> value = FieldInteger<std::int16_t>(txtDeltaToActivate_[pin]->text());
   return value ? *value : resetBox(txtDeltaToActivate_[pin], 1);
 }
 void frmSetup::setDeltaToActivate(int pin, std::int16_t value) {
   txtDeltaToActivate_[pin]->setText(QString::number(value));
 }
 std::int16_t frmSetup::DeltaToDeactivate(int pin) {
-  const std::optional<std::int16_t> value = boxInteger(txtDeltaToDeactivate_[pin]);
+  const std::optional<std::int16_t> value = FieldInteger<std::int16_t>(txtDeltaToDeactivate_[pin]->text());
   return value ? *value : resetBox(txtDeltaToDeactivate_[pin], 0);
 }
 void frmSetup::setDeltaToDeactivate(int pin, std::int16_t value) {
   txtDeltaToDeactivate_[pin]->setText(QString::number(value));
 }
 std::int16_t frmSetup::IntSenOffset() {
-  const std::optional<std::int16_t> value = boxInteger(txtIntOffset_);
+  const std::optional<std::int16_t> value = FieldInteger<std::int16_t>(txtIntOffset_->text());
   return value && OffsetInRange(*value) ? *value : resetBox(txtIntOffset_, 0);
 }
 void frmSetup::setIntSenOffset(std::int16_t value) { txtIntOffset_->setText(QString::number(value)); }

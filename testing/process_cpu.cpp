@@ -1,8 +1,11 @@
 #include "testing/process_cpu.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace orvelix::testing {
@@ -22,6 +25,18 @@ double cpuSeconds(pid_t pid) {
     if (i == 15) stime = std::stoull(field);
   }
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+CpuUse measureIdleCpu(pid_t pid, std::chrono::seconds duration) {
+  const double before = cpuSeconds(pid);
+  const auto begin = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(duration);
+  return {cpuSeconds(pid) - before, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count()};
+}
+
+std::chrono::seconds idleBenchDuration() {
+  const char* text = std::getenv("ORVELIX_BENCH_SECONDS");
+  return std::chrono::seconds(text ? std::max(1, std::atoi(text)) : 60);
 }
 
 }  // namespace orvelix::testing

@@ -2,20 +2,28 @@
 //   orvelix-focuser-screenshots FOLDER
 // focuser-handbox-en.png and focuser-handbox-es.png: the hand box of the MAIN build
 // linked to the simulator, a night profile active; focuser-profiles.png: the profile
-// window with that profile's points. The driver runs in this process, in a private user
-// state, beside a hub process; ORVELIX_BIN names the folder of orvelix and orvelix-sim.
+// window with that profile's points; focuser-setup.png: the setup dialog;
+// focuser-about.png and focuser-traffic.png: the about window and the traffic window
+// after a client's calls. The driver runs in this process, in a private user state,
+// beside a hub process; ORVELIX_BIN names the folder of orvelix and orvelix-sim.
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include "common/tkl_binding.h"
+#include "focuser/ascom_focuser.h"
 #include "focuser/build_variant.h"
 #include "focuser/focuser_state.h"
+#include "focuser/frm_about.h"
 #include "focuser/frm_hand_box.h"
+#include "focuser/frm_setup.h"
+#include "focuser/frm_show.h"
 #include "focuser/frm_temp_comp_profile.h"
 #include "focuser/inicio.h"
 #include "platform/registry.h"
@@ -27,8 +35,9 @@ namespace {
 
 using namespace orvelix::focuser;
 
-bool save(QWidget& window, const QString& path) {
-  window.adjustSize();
+// `fit`: at the size its contents ask for; else at the size it has.
+bool save(QWidget& window, const QString& path, bool fit = true) {
+  if (fit) window.adjustSize();
   QCoreApplication::processEvents();
   const bool saved = window.grab().save(path);
   std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
@@ -55,6 +64,41 @@ void storeNightProfile() {
   store("LastMoveWasInc", "0", "TCP:Night C11");
 }
 
+// The setup dialog as RunSetupDialog fills it, closed with Cancel.
+bool renderSetup(const QString& folder) {
+  bool saved = false;
+  QTimer::singleShot(0, [&] {
+    frmSetup& dialog = *focuser().setupDialog;
+    saved = QTest::qWaitFor([&] { return dialog.isVisible(); }, 5000) &&
+            save(dialog, folder + QStringLiteral("/focuser-setup.png"));
+    dialog.reject();
+  });
+  RunSetupDialog();
+  return saved;
+}
+
+// A client's calls as the traffic window lists them: a move, its IsMoving polls, and
+// what the client reads after it.
+bool renderAboutAndTraffic(const QString& folder) {
+  ShowAboutWindow();
+  frmAbout& about = *focuser().aboutWindow;
+  const bool aboutSaved = save(about, folder + QStringLiteral("/focuser-about.png"));
+  about.findChild<QPushButton*>(QStringLiteral("cmdTraffic"))->click();
+  about.close();
+  namespace ascom = orvelix::focuser::ascom;
+  ascom::GetLink();
+  ascom::MaxStep();
+  ascom::Position();
+  ascom::Move(25100);
+  while (ascom::IsMoving()) QTest::qWait(500);
+  ascom::Position();
+  ascom::Temperature();
+  ascom::GetTempComp();
+  frmShow& traffic = *focuser().callSpy;
+  traffic.resize(traffic.width(), 300);
+  return aboutSaved && save(traffic, folder + QStringLiteral("/focuser-traffic.png"), false);
+}
+
 // The hub's language reaches the driver at its next tick.
 bool renderHandBox(const QString& folder, std::int32_t language, const char* suffix, const QString& sensorText) {
   if (!StartDriver()) return false;
@@ -74,6 +118,7 @@ bool renderHandBox(const QString& folder, std::int32_t language, const char* suf
     profileWindow.show();
     profiles = save(profileWindow, folder + QStringLiteral("/focuser-profiles.png"));
     profileWindow.hide();
+    profiles = profiles && renderSetup(folder) && renderAboutAndTraffic(folder);
   }
   ReleaseFocuser();
   return saved && profiles;

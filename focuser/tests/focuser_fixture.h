@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "focuser/build_variant.h"
 #include "focuser/focuser_state.h"
 #include "focuser/frm_hand_box.h"
+#include "focuser/frm_setup.h"
 #include "focuser/inicio.h"
 #include "focuser/traffic.h"
 #include "platform/registry.h"
@@ -85,6 +88,27 @@ class FocuserTest : public ::testing::Test {
   // The driver's events run while waiting: its timer polls meanwhile.
   static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s) {
     return QTest::qWaitFor(condition, static_cast<int>(timeout.count()));
+  }
+
+  // A control of a window by its name; fails the test when there is none.
+  template <typename Control = QWidget>
+  static Control* control(QWidget& window, const char* name) {
+    auto* found = window.findChild<Control*>(QLatin1String(name));
+    if (!found) ADD_FAILURE() << "no control " << name << " in " << window.objectName().toStdString();
+    return found;
+  }
+  static void click(QWidget& window, const char* button) { control<QPushButton>(window, button)->click(); }
+
+  // The hand box's "Configuration": the setup dialog filled from the settings, on which
+  // `operate` acts while it shows; `operate` ends it with OK or Cancel.
+  static void operateSetupDialog(const std::function<void(frmSetup&)>& operate) {
+    QTimer::singleShot(0, [&operate] {
+      frmSetup& dialog = *focuser().setupDialog;
+      if (dialog.isVisible()) operate(dialog);
+      else ADD_FAILURE() << "the setup dialog is not shown";
+      if (dialog.isVisible()) dialog.reject();
+    });
+    click(*focuser().handBox, "cmdSetup");
   }
 
   std::string shown(const char* label) {
