@@ -1,56 +1,10 @@
 // Prints the CPU use of the focuser driver's hand box (focuser, started by hand) while
 // it is linked to the simulator through the hub and idle: a tick every 250 ms that
 // reads the position and both temperatures and keeps the window current. Target: under
-// 1% of one core. ORVELIX_BENCH_SECONDS shortens or lengthens the minute measured.
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-
-#include "platform/shared_record.h"
-#include "testing/hub/hub_process.h"
-#include "testing/private_bus.h"
-#include "testing/process_cpu.h"
-#include "testing/sim_process.h"
-
-using namespace orvelix::testing;
+// 1% of one core.
+#include "bench/idle_driver.h"
 
 int main() {
-  if (getenv("ORVELIX_BIN") == nullptr) setenv("ORVELIX_BIN", ORVELIX_DEFAULT_BIN, 1);
-
-  ScopedUserState state;
-  ScopedEnv offscreen("QT_QPA_PLATFORM", "offscreen");
-  ScopedEnv prompts("ORVELIX_PROMPTS", "auto");
-  PrivateBus bus;
-  SimProcess sim;
-  if (!bus.ok() || !sim.ok()) {
-    std::printf("the bus or the simulator did not start\n");
-    return 1;
-  }
-  HubProcess hub;
-  if (!hub.waitUntilConnected()) {
-    std::printf("the hub did not connect\n%s", hub.otherOutput().c_str());
-    return 1;
-  }
-  ChildProcess driver({binPath("focuser")});
-  constexpr std::int32_t kFocuserUserCode = 1;
-  const bool linked = waitUntil(
-      [] {
-        const auto mapping = orvelix::platform::SharedRecordMapping::open();
-        return mapping && orvelix::platform::loadWord(mapping->record().portUser[0]) == kFocuserUserCode;
-      },
-      std::chrono::seconds(20));
-  if (!linked) {
-    std::printf("the driver did not link\n");
-    return 1;
-  }
-  sim.frames(true);
-  const CpuUse use = measureIdleCpu(driver.pid(), idleBenchDuration());
-  std::size_t polls = 0;
-  for (const std::string& frame : sim.frames()) polls += frame.rfind("step getpos", 0) == 0;
-  std::printf("focuser hand box linked and idle: %.3f%% of one core, %.3f s CPU per minute "
-              "(%.2f s CPU in %.1f s, %zu position polls; target < 1%%)\n",
-              use.percentOfOneCore(), use.secondsPerMinute(), use.cpu, use.wall, polls);
-  driver.signal(SIGTERM);
-  return driver.wait() == 0 ? 0 : 1;
+  return orvelix::bench::MeasureIdleDriver(
+      {"focuser", 1, "focuser hand box linked and idle", "step getpos", "position polls", 1.0});
 }
