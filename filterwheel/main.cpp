@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "common/display_platform.h"
+#include "common/runtime_folder.h"
 #include "filterwheel/filter_wheel_program.h"
 
 int main(int argc, char** argv) {
+  orvelix::common::UsePrivateRuntimeFolder();
   orvelix::common::UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
 #if ORVELIX_FILTERWHEEL_EXP

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "common/display_platform.h"
+#include "common/runtime_folder.h"
 #include "common/driver/driver_program.h"
 #include "focuser/build_variant.h"
 #include "focuser/focuser_class.h"
@@ -9,6 +10,7 @@
 #include "focuser/inicio.h"
 
 int main(int argc, char** argv) {
+  orvelix::common::UsePrivateRuntimeFolder();
   orvelix::common::UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
   // Only the hand box's unload ends the program (a client may hold it while it is hidden).

@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "common/display_platform.h"
+#include "common/runtime_folder.h"
 #include "pindriver/pin_driver_program.h"
 
 int main(int argc, char** argv) {
+  orvelix::common::UsePrivateRuntimeFolder();
   orvelix::common::UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
   return orvelix::pindriver::RunPinDriver(orvelix::pindriver::PortSettingFor(ORVELIX_PIN_PORT));

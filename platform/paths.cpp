@@ -63,19 +63,24 @@ bool ownFolder(const std::string& path, FolderAccess access) {
 std::string configHome() { return xdgOr("XDG_CONFIG_HOME", "/.config"); }
 std::string stateHome() { return xdgOr("XDG_STATE_HOME", "/.local/state"); }
 std::string dataHome() { return xdgOr("XDG_DATA_HOME", "/.local/share"); }
+std::string cacheHome() { return xdgOr("XDG_CACHE_HOME", "/.cache"); }
 
-// The fallback name in /tmp is predictable, so another user could create it first
-// and watch or replace what we put there; it is used only when it is a real folder
-// of ours that nobody else can enter.
+// Without $XDG_RUNTIME_DIR (a console login, a cron job, a container), the login
+// manager's folder for us when there is one, else a folder below our own cache folder.
+// Never a predictable name in a shared folder such as /tmp: another user could create
+// it first and watch or replace what we put there, or simply keep us out of it.
 std::string runtimeDir() {
   const char* value = getenv("XDG_RUNTIME_DIR");
   if (value && value[0] == '/') {
     makeDirs(value, 0700);
     return value;
   }
-  std::string dir = "/tmp/orvelix-" + std::to_string(getuid());
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  return ownFolder(dir, FolderAccess::Private) ? dir : std::string();
+  const std::string loginFolder = "/run/user/" + std::to_string(getuid());
+  if (ownFolder(loginFolder, FolderAccess::Private)) return loginFolder;
+  const std::string cache = cacheHome();
+  if (cache.empty()) return {};
+  const std::string dir = cache + "/orvelix-runtime";
+  return makeDirs(dir) && ownFolder(dir, FolderAccess::Private) ? dir : std::string();
 }
 
 std::string orvelixConfigDir() { return orvelixSubdir(configHome()); }

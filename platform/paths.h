@@ -10,8 +10,10 @@ namespace orvelix::platform {
 std::string configHome();   // $XDG_CONFIG_HOME or ~/.config
 std::string stateHome();    // $XDG_STATE_HOME or ~/.local/state
 std::string dataHome();     // $XDG_DATA_HOME or ~/.local/share
-// $XDG_RUNTIME_DIR, or /tmp/orvelix-<uid> (created 0700); empty when that folder
-// belongs to someone else, is not a folder or others may enter it.
+std::string cacheHome();    // $XDG_CACHE_HOME or ~/.cache
+// $XDG_RUNTIME_DIR; without it /run/user/<uid> when that is a private folder of ours,
+// else <cacheHome>/orvelix-runtime (created 0700). Empty when the fallback belongs to
+// someone else, is not a folder or others may enter it.
 std::string runtimeDir();
 
 // "<base>/orvelix", created (with parents) on demand; empty when it cannot be made or

@@ -20,7 +20,7 @@ extern char** environ;
 namespace orvelix::testing {
 namespace {
 const char* const kXdgVars[] = {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME",
-                                "XDG_DATA_HOME"};
+                                "XDG_DATA_HOME", "XDG_CACHE_HOME"};
 
 // The processes whose environment places their runtime folder inside `root`: those the
 // test's programs started on their own (a hub a driver started, a driver the bus

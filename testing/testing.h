@@ -12,8 +12,8 @@
 
 namespace orvelix::testing {
 
-// A fresh temporary folder with XDG_CONFIG_HOME, XDG_RUNTIME_DIR, XDG_STATE_HOME and
-// XDG_DATA_HOME pointing into it (set in this process's environment, so children
+// A fresh temporary folder with XDG_CONFIG_HOME, XDG_RUNTIME_DIR, XDG_STATE_HOME,
+// XDG_DATA_HOME and XDG_CACHE_HOME pointing into it (set in this process's environment, so children
 // inherit them). Restores the old values and removes the folder on destruction.
 class ScopedUserState {
  public:

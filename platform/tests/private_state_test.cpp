@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::OtherUser;
+using testing::ScopedEnv;
 using testing::ScopedUserState;
 using testing::SharedFolder;
 
@@ -140,6 +141,29 @@ TEST(ARuntimeFolder, IsUsedOnlyWhenItIsAPrivateFolderOfOurs) {
   ScopedUserState state;
   EXPECT_EQ(orvelixRuntimeDir(), std::string(getenv("XDG_RUNTIME_DIR")) + "/orvelix");
   EXPECT_EQ(modeOf(orvelixRuntimeDir()), 0700u);
+}
+
+TEST(ARuntimeFolderNotNamed, IsTheLoginManagersOrOneInOurCacheNeverInTmp) {
+  ScopedUserState state;
+  ScopedEnv noRuntimeFolder("XDG_RUNTIME_DIR", std::nullopt);
+  const std::string loginFolder = "/run/user/" + std::to_string(getuid());
+  if (ownFolder(loginFolder, FolderAccess::Private)) {
+    EXPECT_EQ(runtimeDir(), loginFolder);
+    GTEST_SKIP() << "the login manager made our runtime folder; the cache fallback is not reached";
+  }
+  const std::string fallback = std::string(getenv("XDG_CACHE_HOME")) + "/orvelix-runtime";
+  EXPECT_EQ(runtimeDir(), fallback);
+  EXPECT_EQ(orvelixRuntimeDir(), fallback + "/orvelix");
+  EXPECT_EQ(modeOf(fallback), 0700u);
+
+  if (!OtherUser::available()) return;
+  SharedFolder shared;
+  const std::string planted = shared.path() + "/orvelix-runtime";
+  ASSERT_TRUE(OtherUser::run([&] { return mkdir(planted.c_str(), 0777) == 0 && chmod(planted.c_str(), 0777) == 0; }));
+  ScopedEnv sharedCache("XDG_CACHE_HOME", shared.path());
+  EXPECT_EQ(runtimeDir(), "");
+  EXPECT_EQ(SharedRecordMapping::open(), nullptr);
+  EXPECT_TRUE(fs::is_empty(planted));
 }
 
 TEST(ASharedRecordFile, IsMappedOnlyWhenItIsARegularFileOfOursWithOneLink) {

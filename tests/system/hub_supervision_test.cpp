@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/shared_record.h"
 #include "testing/hub/hub_process.h"
@@ -142,6 +143,26 @@ TEST_F(AHub, WithoutADisplayRunsOffscreen) {
   EXPECT_TRUE(waitUntil([] { return sharedRecord().commUp == 1; }, 20s));
   hub.signal(SIGTERM);
   EXPECT_EQ(hub.wait(), 0);
+}
+
+// Started without $XDG_RUNTIME_DIR (a console login, a cron job), the hub keeps its shared
+// record in a private folder of the user's own, and so do the libraries it runs on: Qt
+// would otherwise make a folder of its own in /tmp.
+TEST_F(AHub, WithoutARuntimeFolderNamedKeepsItsFilesInAPrivateFolderOfTheUsers) {
+  ScopedEnv noRuntimeFolder("XDG_RUNTIME_DIR", std::nullopt);
+  const std::string folder = platform::runtimeDir();
+  ASSERT_FALSE(folder.empty());
+  ChildProcess hub({binPath("orvelix")}, /*captureStdout=*/true, /*pipeStdin=*/false, /*withStderr=*/true);
+  const auto connected = [&] {
+    const auto mapping = platform::SharedRecordMapping::open(folder + "/orvelix/tklshared");
+    return mapping && mapping->record().commUp == 1;
+  };
+  EXPECT_TRUE(waitUntil(connected, 20s));
+  hub.signal(SIGTERM);
+  std::string output;
+  for (std::string line; hub.readLine(line);) output += line + "\n";
+  EXPECT_EQ(hub.wait(), 0);
+  EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
 }
 
 }  // namespace
