@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/shared_record.h"
 #include "testing/sim_process.h"
 #include "testing/testing.h"
 #include "tkl/tkl.h"
@@ -84,9 +85,17 @@ Floor MeasureFloor(double seconds) {
   return {static_cast<double>(pairs.size()) / seconds, *std::max_element(pairs.begin(), pairs.end())};
 }
 
+// Three port indexes serve seven processes. A live driver's claim on its index holds
+// until it lets go, so once linked a worker hands its claim back in the shared record
+// itself, keeping its port handle, and the next worker links on the same index.
+void HandBackClaim(int32_t slot) {
+  const auto mapping = orvelix::platform::SharedRecordMapping::open();
+  if (!mapping) return;
+  orvelix::platform::storeWord(mapping->record().portUser[slot], 0);
+  orvelix::platform::storeWord(mapping->record().portPid[slot], -1);
+}
+
 int Worker(int index, int64_t startUs, int64_t endUs) {
-  // Three driver slots serve seven processes: a worker frees the slot's user code
-  // after linking so the next one can link on the same index.
   const int32_t slot = index % kDriverSlots;
   int32_t rc = -1;
   for (int tries = 0; tries < 5000 && (rc = TKLSubOpen(slot, 1)) == -1; ++tries) usleep(1000);
@@ -94,7 +103,7 @@ int Worker(int index, int64_t startUs, int64_t endUs) {
     std::printf("error subopen %d\n", rc);
     return 1;
   }
-  SetUserOfPort(slot, 0);
+  HandBackClaim(slot);
   std::printf("linked\n");
   std::fflush(stdout);
   Run run = Exchange(startUs, endUs, true);
