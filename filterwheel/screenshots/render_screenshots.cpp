@@ -5,7 +5,6 @@
 // calibration window with five slots taught. The driver runs in this process, in a
 // private user state; ORVELIX_BIN names the folder of orvelix-sim and orvelix.
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -20,20 +19,14 @@
 #include "filterwheel/inicio.h"
 #include "platform/registry.h"
 #include "testing/hub/hub_process.h"
+#include "testing/qt/screenshot.h"
 #include "testing/sim_process.h"
 #include "testing/testing.h"
 
 namespace {
 
+using orvelix::testing::SaveScreenshot;
 using namespace orvelix::filterwheel;
-
-bool save(QWidget& window, const QString& path) {
-  window.adjustSize();
-  QCoreApplication::processEvents();
-  const bool saved = window.grab().save(path);
-  std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-  return saved;
-}
 
 void store(const std::string& name, const std::string& value) {
   orvelix::platform::Registry().setValue(orvelix::platform::Hive::CurrentUser,
@@ -46,7 +39,7 @@ bool renderHandBox(const QString& folder, const char* language, const char* conn
   const bool ready = QTest::qWaitFor(
       [&] { return shown("ConectadoText") == QLatin1String(connected) && shown("txtCurPos") == QLatin1String("2"); },
       20000);
-  return ready && save(*wheel().handBox, folder + QStringLiteral("/filterwheel-handbox-%1.png").arg(language));
+  return ready && SaveScreenshot(*wheel().handBox, folder + QStringLiteral("/filterwheel-handbox-%1.png").arg(language));
 }
 
 bool renderCalibration(const QString& folder) {
@@ -55,7 +48,7 @@ bool renderCalibration(const QString& folder) {
     frmCalibration& window = *wheel().calibration;
     saved = QTest::qWaitFor(
                 [&] { return window.findChild<QLineEdit*>(QStringLiteral("txtCurPos"))->text() == "25300"; }, 5000) &&
-            save(window, folder + QStringLiteral("/filterwheel-calibration.png"));
+            SaveScreenshot(window, folder + QStringLiteral("/filterwheel-calibration.png"));
     window.reject();
   });
   RunCalibration();
@@ -65,15 +58,11 @@ bool renderCalibration(const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: orvelix-filterwheel-screenshots FOLDER\n");
-    return 2;
-  }
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("ORVELIX_PROMPTS", "auto", 1);
+  const std::optional<QString> chosen = orvelix::testing::ScreenshotFolder(argc, argv);
+  if (!chosen) return 2;
+  const QString folder = *chosen;
   orvelix::testing::ScopedUserState state;
   QApplication app(argc, argv);
-  const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
 
   for (int i = 0; i < 5; ++i) store("SlotPos" + std::to_string(i), std::to_string(25000 + 300 * i));
   store("Position", "25300");

@@ -7,7 +7,6 @@
 // after a client's calls. The driver runs in this process, in a private user state,
 // beside a hub process; ORVELIX_BIN names the folder of orvelix and orvelix-sim.
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -28,21 +27,15 @@
 #include "focuser/inicio.h"
 #include "platform/registry.h"
 #include "testing/hub/hub_process.h"
+#include "testing/qt/screenshot.h"
 #include "testing/sim_process.h"
 #include "testing/testing.h"
 
 namespace {
 
+using orvelix::testing::SaveScreenshot;
+using orvelix::testing::ScreenshotSize;
 using namespace orvelix::focuser;
-
-// `fit`: at the size its contents ask for; else at the size it has.
-bool save(QWidget& window, const QString& path, bool fit = true) {
-  if (fit) window.adjustSize();
-  QCoreApplication::processEvents();
-  const bool saved = window.grab().save(path);
-  std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-  return saved;
-}
 
 void store(const std::string& name, const std::string& value, const std::string& profile = "") {
   orvelix::platform::Registry().setValue(
@@ -70,7 +63,7 @@ bool renderSetup(const QString& folder) {
   QTimer::singleShot(0, [&] {
     frmSetup& dialog = *focuser().setupDialog;
     saved = QTest::qWaitFor([&] { return dialog.isVisible(); }, 5000) &&
-            save(dialog, folder + QStringLiteral("/focuser-setup.png"));
+            SaveScreenshot(dialog, folder + QStringLiteral("/focuser-setup.png"));
     dialog.reject();
   });
   RunSetupDialog();
@@ -82,7 +75,7 @@ bool renderSetup(const QString& folder) {
 bool renderAboutAndTraffic(const QString& folder) {
   ShowAboutWindow();
   frmAbout& about = *focuser().aboutWindow;
-  const bool aboutSaved = save(about, folder + QStringLiteral("/focuser-about.png"));
+  const bool aboutSaved = SaveScreenshot(about, folder + QStringLiteral("/focuser-about.png"));
   about.findChild<QPushButton*>(QStringLiteral("cmdTraffic"))->click();
   about.close();
   namespace ascom = orvelix::focuser::ascom;
@@ -96,7 +89,7 @@ bool renderAboutAndTraffic(const QString& folder) {
   ascom::GetTempComp();
   frmShow& traffic = *focuser().callSpy;
   traffic.resize(traffic.width(), 300);
-  return aboutSaved && save(traffic, folder + QStringLiteral("/focuser-traffic.png"), false);
+  return aboutSaved && SaveScreenshot(traffic, folder + QStringLiteral("/focuser-traffic.png"), ScreenshotSize::AsItIs);
 }
 
 // The hub's language reaches the driver at its next tick.
@@ -110,13 +103,13 @@ bool renderHandBox(const QString& folder, std::int32_t language, const char* suf
                window.findChild<QLabel*>(QStringLiteral("lbWhichProbe"))->text() == sensorText;
       },
       20000);
-  const bool saved = linked && save(window, folder + QStringLiteral("/focuser-handbox-%1.png").arg(suffix));
+  const bool saved = linked && SaveScreenshot(window, folder + QStringLiteral("/focuser-handbox-%1.png").arg(suffix));
   bool profiles = true;
   if (language == 9) {
     frmTempCompProfile& profileWindow = *focuser().profileWindow;
     profileWindow.findChild<QListWidget*>(QStringLiteral("ListEntries"))->setCurrentRow(2);
     profileWindow.show();
-    profiles = save(profileWindow, folder + QStringLiteral("/focuser-profiles.png"));
+    profiles = SaveScreenshot(profileWindow, folder + QStringLiteral("/focuser-profiles.png"));
     profileWindow.hide();
     profiles = profiles && renderSetup(folder) && renderAboutAndTraffic(folder);
   }
@@ -127,15 +120,11 @@ bool renderHandBox(const QString& folder, std::int32_t language, const char* suf
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: orvelix-focuser-screenshots FOLDER\n");
-    return 2;
-  }
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("ORVELIX_PROMPTS", "auto", 1);
+  const std::optional<QString> chosen = orvelix::testing::ScreenshotFolder(argc, argv);
+  if (!chosen) return 2;
+  const QString folder = *chosen;
   orvelix::testing::ScopedUserState state;
   QApplication app(argc, argv);
-  const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
 
   orvelix::testing::SimProcess sim({"--temp-int", "493"});  // 16.8 degrees
   orvelix::testing::HubProcess hub;

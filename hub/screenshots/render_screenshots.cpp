@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -31,20 +30,14 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "testing/files.h"
+#include "testing/qt/screenshot.h"
 #include "testing/sim_process.h"
 #include "testing/testing.h"
 
 namespace {
 
+using orvelix::testing::SaveScreenshot;
 using namespace orvelix::hub;
-
-bool save(QWidget& window, const QString& path) {
-  window.adjustSize();
-  QCoreApplication::processEvents();
-  const bool saved = window.grab().save(path);
-  std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-  return saved;
-}
 
 void setSetting(const std::string& name, const std::string& value) {
   orvelix::platform::Registry().setValue(orvelix::platform::Hive::CurrentUser,
@@ -73,7 +66,7 @@ bool renderHub(const QString& file, const char* language, const QString& connect
                main->text() != QStringLiteral("Vacío");
       },
       20000);
-  const bool saved = connected && save(window, file);
+  const bool saved = connected && SaveScreenshot(window, file);
   orvelix::common::tklApi().SetUserOfPort(kMainPort, 0);
   ReleaseHub();
   return saved;
@@ -94,7 +87,7 @@ bool renderConfig(const QString& folder) {
       dialog.findChild<QCheckBox*>(QStringLiteral("chkUtilAutoLaunch(0)"))->setChecked(true);
       dialog.findChild<QCheckBox*>(QStringLiteral("chkUtilAutoLaunch(1)"))->setChecked(true);
       dialog.findChild<QCheckBox*>(QStringLiteral("chkUtilRunMinimized(1)"))->setChecked(true);
-      saved = save(dialog, folder + QStringLiteral("/hub-config.png"));
+      saved = SaveScreenshot(dialog, folder + QStringLiteral("/hub-config.png"));
     }
     dialog.reject();
   });
@@ -117,7 +110,7 @@ bool renderLog(const QString& folder, const std::string& root) {
     const qsizetype open = line.indexOf(u'(');
     if (!line.contains(QLatin1String("blocks to go")) || line.mid(open + 1).section(u'%', 0, 0).toInt() > 50) return;
     halfway.stop();
-    saved = save(*hub().logWindow, folder + QStringLiteral("/hub-log.png"));
+    saved = SaveScreenshot(*hub().logWindow, folder + QStringLiteral("/hub-log.png"));
   });
   halfway.start();
   hub().handBox->timer()->stop();
@@ -136,17 +129,12 @@ bool renderIcon(const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: orvelix-hub-screenshots FOLDER\n");
-    return 2;
-  }
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("ORVELIX_PROMPTS", "auto", 1);
+  const std::optional<QString> chosen = orvelix::testing::ScreenshotFolder(argc, argv);
+  if (!chosen) return 2;
+  const QString folder = *chosen;
   orvelix::testing::ScopedUserState state;
   QApplication app(argc, argv);
   orvelix::common::SetProgramProfile({QStringLiteral("Orvelix"), "Orvelix", orvelix::common::kHubErrorReport});
-  // Absolute: the hub makes its own folder the current one.
-  const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
 
   orvelix::testing::SimProcess sim;
   if (!sim.ok()) {

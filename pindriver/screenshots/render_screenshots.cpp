@@ -5,7 +5,6 @@
 // The driver runs in this process, the simulator and the hub beside it, in a private
 // user state; ORVELIX_BIN names the folder of orvelix-sim and orvelix.
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,24 +20,18 @@
 #include "pindriver/pin_driver_state.h"
 #include "platform/registry.h"
 #include "testing/hub/hub_process.h"
+#include "testing/qt/screenshot.h"
 #include "testing/sim_process.h"
 #include "testing/testing.h"
 
 namespace {
 
+using orvelix::testing::SaveScreenshot;
 using namespace orvelix::pindriver;
 
 void store(const std::string& section, const std::string& name, const std::string& value) {
   orvelix::platform::Registry().setValue(orvelix::platform::Hive::CurrentUser,
                                          "Software\\Brindell\\Orvelix\\" + section, name, value);
-}
-
-bool save(QWidget& window, const QString& path) {
-  window.adjustSize();
-  QCoreApplication::processEvents();
-  const bool saved = window.grab().save(path);
-  std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-  return saved;
 }
 
 // The hub publishes the language; the driver follows it at its next tick.
@@ -51,7 +44,7 @@ bool renderHandBox(const QString& folder, const char* language, const char* name
   window.timer()->stop();
   TimerTick();
   TimerTick();
-  const bool saved = pinDriver().linked && save(window, folder + QLatin1String(name));
+  const bool saved = pinDriver().linked && SaveScreenshot(window, folder + QLatin1String(name));
   ReleasePinDriver();
   return saved;
 }
@@ -65,7 +58,7 @@ bool renderSetup(const QString& folder) {
   frmSetup dialog(settings);
   dialog.show();
   dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->setFocus();
-  const bool saved = save(dialog, folder + QStringLiteral("/pindriver-setup.png"));
+  const bool saved = SaveScreenshot(dialog, folder + QStringLiteral("/pindriver-setup.png"));
   dialog.hide();
   return saved;
 }
@@ -73,17 +66,13 @@ bool renderSetup(const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: orvelix-pindriver-screenshots FOLDER\n");
-    return 2;
-  }
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("ORVELIX_PROMPTS", "auto", 1);
+  const std::optional<QString> chosen = orvelix::testing::ScreenshotFolder(argc, argv);
+  if (!chosen) return 2;
+  const QString folder = *chosen;
   orvelix::testing::ScopedUserState state;
   QApplication app(argc, argv);
   orvelix::common::SetProgramProfile(
       {QStringLiteral("Orvelix Tapperly"), kMainPortSetting.typeLibrary, orvelix::common::kPinDriverErrorReport});
-  const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
 
   // Readings in tenths of a degree: 21.5 ºC inside, 28.3 ºC outside, a delta of 7.
   for (const char* sensor : {"Int", "Ext"}) {

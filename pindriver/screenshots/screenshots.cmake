@@ -3,5 +3,5 @@
 # libtkl.so is linked in.
 orvelix_add_test_program(orvelix-pindriver-screenshots
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_screenshots.cpp
-  LIBS orvelix_pindriver orvelix_testing_hub orvelix_platform Qt6::Test)
+  LIBS orvelix_pindriver orvelix_testing_hub orvelix_platform Qt6::Test orvelix_testing_screenshots)
 add_dependencies(orvelix-pindriver-screenshots orvelix_tkl_beside_tests orvelix-sim orvelix)
