@@ -1,5 +1,5 @@
-// carrowin / fennimar: the filter wheel driver for the controller's MAIN or EXP motor
-// port, chosen when the program is built (ORVELIX_FILTERWHEEL_EXP).
+// carrowin (ORVELIX_PORT 0, the MAIN port) and fennimar (1, the EXP port): the filter
+// wheel driver.
 #include <QApplication>
 
 #include "common/display_platform.h"
@@ -10,9 +10,5 @@ int main(int argc, char** argv) {
   orvelix::common::UsePrivateRuntimeFolder();
   orvelix::common::UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
-#if ORVELIX_FILTERWHEEL_EXP
-  return orvelix::filterwheel::RunFilterWheel(app, orvelix::filterwheel::kExpBuild);
-#else
-  return orvelix::filterwheel::RunFilterWheel(app, orvelix::filterwheel::kMainBuild);
-#endif
+  return orvelix::filterwheel::RunFilterWheel(app, orvelix::filterwheel::PortBuildFor(ORVELIX_PORT));
 }

@@ -1,6 +1,6 @@
 // What differs between the two programs built from this folder: carrowin drives the
 // wheel on the controller's MAIN motor port, fennimar the one on its EXP port. Each
-// program picks its table once at start (main.cpp, by the build's port setting).
+// program's main() picks one of the two with the build-time ORVELIX_PORT (0 MAIN, 1 EXP).
 #pragma once
 #include <cstdint>
 
@@ -21,6 +21,8 @@ inline constexpr PortBuild kMainBuild{0, "carrowin", "OrvelixFW.Carrowin", "Orve
                                       "Orvelix Carrowin (MAIN port)", 60, 1, 8};
 inline constexpr PortBuild kExpBuild{1, "fennimar", "OrvelixEXPFW.Carrowin", "OrvelixEXPFW",
                                      "Orvelix Carrowin (EXP port)", 61, 1, 7};
+
+inline constexpr const PortBuild& PortBuildFor(int port) { return port == 1 ? kExpBuild : kMainBuild; }
 
 // User code the filter-wheel driver writes for its port in the library's shared record.
 inline constexpr std::int32_t kFilterWheelUser = 2;

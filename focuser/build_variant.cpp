@@ -1,7 +1,7 @@
 #include "focuser/build_variant.h"
 
-#ifndef ORVELIX_FOCUSER_PORT
-#error "ORVELIX_FOCUSER_PORT (0 MAIN, 1 EXP) selects the program"
+#ifndef ORVELIX_PORT
+#error "ORVELIX_PORT (0 MAIN, 1 EXP) selects the program"
 #endif
 
 namespace orvelix::focuser {
@@ -11,10 +11,10 @@ constexpr FocuserBuild kBuilds[] = {
     {0, "OrvelixFocuser.Focuser", "Orvelix Focuser (MAIN port)", "MAIN Orvelix focuser"},
     {1, "OrvelixEXPFocuser.Focuser", "Orvelix Focuser (EXP port)", "EXP Orvelix focuser"},
 };
-static_assert(ORVELIX_FOCUSER_PORT == 0 || ORVELIX_FOCUSER_PORT == 1);
+static_assert(ORVELIX_PORT == 0 || ORVELIX_PORT == 1);
 
 }  // namespace
 
-const FocuserBuild& ThisBuild() { return kBuilds[ORVELIX_FOCUSER_PORT]; }
+const FocuserBuild& ThisBuild() { return kBuilds[ORVELIX_PORT]; }
 
 }  // namespace orvelix::focuser

@@ -1,6 +1,6 @@
 // What differs between the two programs built from this folder: `focuser` drives the
 // controller's MAIN motor port, `dexlon` its EXP port. Each program is compiled with
-// ORVELIX_FOCUSER_PORT set to its port index, which picks its row of the table.
+// ORVELIX_PORT set to its port index, which picks its row of the table.
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// tapperly (ORVELIX_PIN_PORT 0, the MAIN port) and soltrane (1, the EXP port): the
+// tapperly (ORVELIX_PORT 0, the MAIN port) and soltrane (1, the EXP port): the
 // pin-by-pin driver.
 #include <QApplication>
 
@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
   orvelix::common::UsePrivateRuntimeFolder();
   orvelix::common::UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
-  return orvelix::pindriver::RunPinDriver(orvelix::pindriver::PortSettingFor(ORVELIX_PIN_PORT));
+  return orvelix::pindriver::RunPinDriver(orvelix::pindriver::PortSettingFor(ORVELIX_PORT));
 }

@@ -1,6 +1,6 @@
 // What differs between the two programs of this folder: tapperly serves the MAIN port,
 // soltrane the EXP port. Each program's main() picks one of the two settings with the
-// build-time ORVELIX_PIN_PORT (0 MAIN, 1 EXP); everything else is the same code.
+// build-time ORVELIX_PORT (0 MAIN, 1 EXP); everything else is the same code.
 #pragma once
 #include <cstdint>
 
