@@ -15,6 +15,7 @@ namespace {
 
 using orvelix::common::tklApi;
 using orvelix::testing::ChildProcess;
+using orvelix::testing::ScopedEnv;
 
 TEST(FirmwareVersion, GivesTheModelAndTheVersionFromItsDigits) {
   const struct {
@@ -172,6 +173,21 @@ TEST_F(HubWindow, WithoutConnectionEachButtonSaysWhatItCannotDo) {
   EXPECT_EQ(boxes[2].buttons, "OK,Cancel");
   EXPECT_EQ(boxes[3].title, "Sorry");
   EXPECT_EQ(boxes[3].text, "Language selection is unavailable for the moment");
+
+  // Answered Cancel, the question only brings the window back.
+  ScopedEnv answerCancel("ORVELIX_PROMPT_ANSWERS", "No connection!=Cancel");
+  bool dialogRan = false;
+  QTimer closeDialog;  // ends with the test: it cannot fire later
+  closeDialog.setSingleShot(true);
+  QObject::connect(&closeDialog, &QTimer::timeout, [&] {
+    dialogRan = hub().configOpen;
+    if (dialogRan) hub().configDialog->reject();
+  });
+  closeDialog.start(0);
+  button("cmdConfig")->click();
+  EXPECT_FALSE(dialogRan);
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_EQ(prompts_.entries().size(), 5u);
 }
 
 TEST_F(HubWindow, ConnectedTheFirmwareButtonExplainsHowToUpgrade) {
