@@ -1,6 +1,6 @@
 #include "common/runtime_folder.h"
 
-#include <cstdlib>
+#include <stdlib.h>
 #include <string>
 
 #include "platform/paths.h"
@@ -8,8 +8,7 @@
 namespace orvelix::common {
 
 void UsePrivateRuntimeFolder() {
-  const char* value = std::getenv("XDG_RUNTIME_DIR");
-  if (value != nullptr && value[0] == '/') return;
+  // The variable's own folder when it names one, else the fallback.
   const std::string folder = platform::runtimeDir();
   if (!folder.empty()) setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }

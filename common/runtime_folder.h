@@ -6,8 +6,9 @@
 
 namespace orvelix::common {
 
-// Call first in main(), before the QApplication exists. Sets $XDG_RUNTIME_DIR to the
-// suite's runtime folder when it is unset; leaves it alone when none can be made.
+// Call first in main(), before the QApplication exists. Points $XDG_RUNTIME_DIR at the
+// suite's runtime folder (the variable's own when it names one); leaves it alone when
+// none can be made.
 void UsePrivateRuntimeFolder();
 
 }  // namespace orvelix::common

@@ -120,10 +120,7 @@ bool renderLog(const QString& folder, const std::string& root) {
 }
 
 bool renderIcon(const QString& folder) {
-  const QString path = folder + QStringLiteral("/hub-icon.png");
-  const bool saved = HubIcon().pixmap(64, 64).save(path);
-  std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-  return saved;
+  return orvelix::testing::SavePicture(HubIcon().pixmap(64, 64), folder + QStringLiteral("/hub-icon.png"));
 }
 
 }  // namespace

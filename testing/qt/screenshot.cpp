@@ -24,7 +24,11 @@ std::optional<QString> ScreenshotFolder(int argc, char** argv) {
 bool SaveScreenshot(QWidget& window, const QString& path, ScreenshotSize size) {
   if (size == ScreenshotSize::Fit) window.adjustSize();
   QCoreApplication::processEvents();
-  const bool saved = window.grab().save(path);
+  return SavePicture(window.grab(), path);
+}
+
+bool SavePicture(const QPixmap& picture, const QString& path) {
+  const bool saved = picture.save(path);
   std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
   return saved;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class QPixmap;
 class QWidget;
 
 namespace orvelix::testing {
@@ -17,5 +18,7 @@ enum class ScreenshotSize { Fit, AsItIs };
 // Lays the window out (at the size its contents ask for, unless AsItIs), paints it and
 // writes it to `path`; says what it wrote.
 bool SaveScreenshot(QWidget& window, const QString& path, ScreenshotSize size = ScreenshotSize::Fit);
+// Writes a picture (an icon, say) to `path`; says what it wrote.
+bool SavePicture(const QPixmap& picture, const QString& path);
 
 }  // namespace orvelix::testing
